@@ -1,0 +1,41 @@
+# Sealed Orders: the developer's commands.
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: setup run test asan bench fuzz format clean
+
+setup:
+	@./scripts/setup.sh
+
+run: setup
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j$(JOBS) --target rules_demo
+	@./build/release/tools/rules_demo
+
+test: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build build/dev -j$(JOBS)
+	@ctest --test-dir build/dev -j$(JOBS) --output-on-failure
+
+asan: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build build/asan -j$(JOBS)
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --test-dir build/asan -j$(JOBS) --output-on-failure
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+bench: setup
+	@cmake --preset release >/dev/null
+	@cmake --build build/release -j$(JOBS) --target rules_bench
+	@./build/release/bench/rules_bench
+
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build build/fuzz -j$(JOBS) --target fuzz_targets
+	@./scripts/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+format:
+	@clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	@rm -rf build

@@ -1,0 +1,218 @@
+// Canonical writer: its own, because the text must not depend on a JSON library's formatting.
+#include "rules/canon.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace Canon {
+namespace {
+
+// Appends to a string; the whole text is built in one buffer and never re-concatenated.
+struct TextSink {
+    std::string out;
+    void put(char c) { out.push_back(c); }
+    void put(std::string_view s) { out.append(s); }
+};
+
+// Feeds the digest in fixed chunks, so hashing a large state never holds its whole text.
+class DigestSink {
+public:
+    DigestSink() : _ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        EVP_DigestInit_ex(_ctx.get(), EVP_sha256(), nullptr);
+    }
+    void put(char c) {
+        if (_used == _buf.size()) flush();
+        _buf[_used++] = c;
+    }
+    void put(std::string_view s) {
+        while (!s.empty()) {
+            if (_used == _buf.size()) flush();
+            const size_t n = std::min(s.size(), _buf.size() - _used);
+            std::copy_n(s.data(), n, _buf.data() + _used);
+            _used += n;
+            s.remove_prefix(n);
+        }
+    }
+    std::string finish() {
+        flush();
+        std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
+        unsigned int len = 0;
+        EVP_DigestFinal_ex(_ctx.get(), md.data(), &len);
+        return to_hex(md.data(), len);
+    }
+    static std::string to_hex(const unsigned char* md, unsigned int len) {
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        std::string hex(len * 2, '0');
+        for (unsigned int i = 0; i < len; ++i) {
+            hex[2 * i] = DIGITS[md[i] >> 4];
+            hex[2 * i + 1] = DIGITS[md[i] & 15];
+        }
+        return hex;
+    }
+
+private:
+    void flush() {
+        if (_used) EVP_DigestUpdate(_ctx.get(), _buf.data(), _used);
+        _used = 0;
+    }
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> _ctx;
+    std::array<char, 1 << 16> _buf{};
+    size_t _used = 0;
+};
+
+template <typename Sink>
+void write_text(Sink& sink, const std::string& s) {
+    sink.put('"');
+    size_t start = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char* esc = nullptr;
+        switch (s[i]) {
+            case '\\': esc = "\\\\"; break;
+            case '"': esc = "\\\""; break;
+            case '\n': esc = "\\n"; break;
+            case '\r': esc = "\\r"; break;
+            case '\t': esc = "\\t"; break;
+            default: continue;
+        }
+        sink.put(std::string_view(s).substr(start, i - start));
+        sink.put(esc);
+        start = i + 1;
+    }
+    sink.put(std::string_view(s).substr(start));
+    sink.put('"');
+}
+
+template <typename Sink>
+void write_int(Sink& sink, int64_t v) {
+    std::array<char, 24> buf{};
+    size_t pos = buf.size();
+    // Work on the unsigned magnitude so INT64_MIN prints correctly.
+    uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    do {
+        buf[--pos] = static_cast<char>('0' + mag % 10);
+        mag /= 10;
+    } while (mag);
+    if (v < 0) buf[--pos] = '-';
+    sink.put(std::string_view(buf.data() + pos, buf.size() - pos));
+}
+
+template <typename Sink>
+void write_value(Sink& sink, const Value& v) {
+    switch (v.type()) {
+        case Value::value_t::boolean:
+            sink.put(v.get_ref<const Value::boolean_t&>() ? std::string_view("true")
+                                                          : std::string_view("false"));
+            return;
+        case Value::value_t::number_integer:
+        case Value::value_t::number_unsigned:
+            if (Val::is_int(v)) {
+                write_int(sink, *Val::as_int(v));
+                return;
+            }
+            break;
+        case Value::value_t::string:
+            write_text(sink, v.get_ref<const std::string&>());
+            return;
+        case Value::value_t::array: {
+            sink.put('[');
+            bool first = true;
+            for (const Value& item : v) {
+                if (!first) sink.put(',');
+                first = false;
+                write_value(sink, item);
+            }
+            sink.put(']');
+            return;
+        }
+        case Value::value_t::object: {
+            // Byte order of UTF-8 keys is code point order.
+            std::vector<std::pair<const std::string*, const Value*>> entries;
+            entries.reserve(v.size());
+            for (auto it = v.begin(); it != v.end(); ++it) entries.emplace_back(&it.key(), &*it);
+            std::sort(entries.begin(), entries.end(),
+                      [](const auto& a, const auto& b) { return *a.first < *b.first; });
+            sink.put('{');
+            bool first = true;
+            for (const auto& [key, value] : entries) {
+                if (!first) sink.put(',');
+                first = false;
+                write_text(sink, *key);
+                sink.put(':');
+                write_value(sink, *value);
+            }
+            sink.put('}');
+            return;
+        }
+        default:
+            break;
+    }
+    sink.put("null");
+}
+
+const char* type_name(const Value& v) {
+    switch (v.type()) {
+        case Value::value_t::number_float:
+        case Value::value_t::number_unsigned:  // too large for int64_t: a real to a JSON reader
+            return "float";
+        case Value::value_t::binary: return "binary";
+        case Value::value_t::discarded: return "discarded";
+        default: return "unknown";
+    }
+}
+
+void collect_problems(const Value& v, const std::string& path, std::vector<std::string>& out) {
+    switch (v.type()) {
+        case Value::value_t::null:
+        case Value::value_t::boolean:
+        case Value::value_t::string:
+            return;
+        case Value::value_t::number_integer:
+        case Value::value_t::number_unsigned:
+            if (Val::is_int(v)) return;
+            break;
+        case Value::value_t::array: {
+            size_t i = 0;
+            for (const Value& item : v) collect_problems(item, path + "[" + std::to_string(i++) + "]", out);
+            return;
+        }
+        case Value::value_t::object:
+            // Keys of this value type are always text; a non-text key cannot occur.
+            for (auto it = v.begin(); it != v.end(); ++it) collect_problems(*it, path + "." + it.key(), out);
+            return;
+        default:
+            break;
+    }
+    out.push_back(path + ": type " + type_name(v) + " is not allowed");
+}
+
+}  // namespace
+
+std::string to_text(const Value& value) {
+    TextSink sink;
+    write_value(sink, value);
+    return std::move(sink.out);
+}
+
+std::string hash_of(const Value& value) {
+    auto sink = std::make_unique<DigestSink>();
+    write_value(*sink, value);
+    return sink->finish();
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
+    unsigned int len = 0;
+    EVP_Digest(bytes.data(), bytes.size(), md.data(), &len, EVP_sha256(), nullptr);
+    return DigestSink::to_hex(md.data(), len);
+}
+
+std::vector<std::string> problems(const Value& value, const std::string& path) {
+    std::vector<std::string> out;
+    collect_problems(value, path, out);
+    return out;
+}
+
+}  // namespace Canon
