@@ -63,22 +63,28 @@ private:
     size_t _used = 0;
 };
 
+// Characters that need an escape; everything else, non-ASCII included, is written unchanged.
+constexpr std::array<bool, 256> NEEDS_ESCAPE = [] {
+    std::array<bool, 256> t{};
+    t['\\'] = t['"'] = t['\n'] = t['\r'] = t['\t'] = true;
+    return t;
+}();
+
 template <typename Sink>
 void write_text(Sink& sink, const std::string& s) {
     sink.put('"');
     size_t start = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        const char* esc = nullptr;
-        switch (s[i]) {
-            case '\\': esc = "\\\\"; break;
-            case '"': esc = "\\\""; break;
-            case '\n': esc = "\\n"; break;
-            case '\r': esc = "\\r"; break;
-            case '\t': esc = "\\t"; break;
-            default: continue;
-        }
+        const unsigned char ch = static_cast<unsigned char>(s[i]);
+        if (!NEEDS_ESCAPE[ch]) continue;
         sink.put(std::string_view(s).substr(start, i - start));
-        sink.put(esc);
+        switch (ch) {
+            case '\\': sink.put("\\\\"); break;
+            case '"': sink.put("\\\""); break;
+            case '\n': sink.put("\\n"); break;
+            case '\r': sink.put("\\r"); break;
+            default: sink.put("\\t"); break;
+        }
         start = i + 1;
     }
     sink.put(std::string_view(s).substr(start));
@@ -97,6 +103,57 @@ void write_int(Sink& sink, int64_t v) {
     } while (mag);
     if (v < 0) buf[--pos] = '-';
     sink.put(std::string_view(buf.data() + pos, buf.size() - pos));
+}
+
+template <typename Sink>
+void write_value(Sink& sink, const Value& v);
+
+using Entry = std::pair<const std::string*, const Value*>;
+
+// Walking a tree of heap nodes is bound by memory latency; asking for a child's payload while its
+// siblings are written hides most of it.
+inline void prefetch_payload(const Value& v) {
+    if (const auto* o = v.get_ptr<const Value::object_t*>()) __builtin_prefetch(o);
+    else if (const auto* l = v.get_ptr<const Value::array_t*>()) __builtin_prefetch(l);
+    else if (const auto* t = v.get_ptr<const Value::string_t*>()) __builtin_prefetch(t);
+}
+
+// Byte order of UTF-8 keys is code point order. Records are small, so the entries sit on the
+// stack and an insertion sort (a no-op for keys already in order) beats a general sort.
+template <typename Sink>
+void write_map(Sink& sink, const Value& v) {
+    constexpr size_t INLINE = 32;
+    Entry inline_entries[INLINE];  // left uninitialised: filled before it is read
+    std::vector<Entry> heap_entries;
+    Entry* entries = inline_entries;
+    if (v.size() > INLINE) {
+        heap_entries.resize(v.size());
+        entries = heap_entries.data();
+    }
+    size_t n = 0;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        entries[n++] = {&it.key(), &*it};
+        prefetch_payload(*it);
+    }
+    auto less = [](const Entry& a, const Entry& b) { return *a.first < *b.first; };
+    if (n > INLINE) {
+        std::sort(entries, entries + n, less);
+    } else {
+        for (size_t i = 1; i < n; ++i) {
+            const Entry e = entries[i];
+            size_t j = i;
+            for (; j > 0 && less(e, entries[j - 1]); --j) entries[j] = entries[j - 1];
+            entries[j] = e;
+        }
+    }
+    sink.put('{');
+    for (size_t i = 0; i < n; ++i) {
+        if (i) sink.put(',');
+        write_text(sink, *entries[i].first);
+        sink.put(':');
+        write_value(sink, *entries[i].second);
+    }
+    sink.put('}');
 }
 
 template <typename Sink>
@@ -127,25 +184,9 @@ void write_value(Sink& sink, const Value& v) {
             sink.put(']');
             return;
         }
-        case Value::value_t::object: {
-            // Byte order of UTF-8 keys is code point order.
-            std::vector<std::pair<const std::string*, const Value*>> entries;
-            entries.reserve(v.size());
-            for (auto it = v.begin(); it != v.end(); ++it) entries.emplace_back(&it.key(), &*it);
-            std::sort(entries.begin(), entries.end(),
-                      [](const auto& a, const auto& b) { return *a.first < *b.first; });
-            sink.put('{');
-            bool first = true;
-            for (const auto& [key, value] : entries) {
-                if (!first) sink.put(',');
-                first = false;
-                write_text(sink, *key);
-                sink.put(':');
-                write_value(sink, *value);
-            }
-            sink.put('}');
+        case Value::value_t::object:
+            write_map(sink, v);
             return;
-        }
         default:
             break;
     }
