@@ -1,7 +1,9 @@
 // Throughput of the generator and of the canonical text and hash on a state-sized value.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_data.h"
 #include "rules/canon.h"
+#include "rules/game_setup.h"
 #include "rules/rules_rng.h"
 
 namespace {
@@ -80,5 +82,16 @@ void BM_Sha256Alone(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_Sha256Alone)->Unit(benchmark::kMillisecond);
+
+// A real state: a new eight-seat match on the largest size, whose map arrays dominate the text.
+void BM_HashOfNewMatch(benchmark::State& state) {
+    const Value& content = BenchData::shipped_content();
+    const Value match = GameSetup::new_match(BenchData::eight_seat_config(content, 1), content);
+    const size_t bytes = Canon::to_text(match).size();
+    for (auto _ : state) benchmark::DoNotOptimize(Canon::hash_of(match));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["text_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_HashOfNewMatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,33 +1,20 @@
 // Cost of setting up the largest match: eight seats on the largest map size.
 #include <benchmark/benchmark.h>
 
-#include <string>
-
-#include "rules/content_db.h"
+#include "bench/bench_data.h"
 #include "rules/game_setup.h"
 
 namespace {
 
 void BM_NewMatchEightSeatsLargest(benchmark::State& state) {
-    const Value content = ContentDb::load_all(SO_CONTENT_DIR)["data"];
-    std::string largest = "standard";
-    int64_t most = -1;
-    for (const auto& [size, cells] :
-         Val::get_map(Val::get_map(content, "mapgen"), "sizes").items()) {
-        if (Val::to_int(cells) > most) {
-            most = Val::to_int(cells);
-            largest = size;
-        }
-    }
-    Value config = {{"seed", 1}, {"map_size", largest}, {"factions", Value::array()}};
-    const Value& ids = Val::get_list(content, "faction_ids");
-    for (int64_t s = 0; s < 8; ++s) config["factions"].push_back(Val::at(ids, s % Val::size(ids)));
+    const Value& content = BenchData::shipped_content();
+    Value config = BenchData::eight_seat_config(content, 1);
     int64_t seed = 1;
     for (auto _ : state) {
         config["seed"] = seed++;
         benchmark::DoNotOptimize(GameSetup::new_match(config, content));
     }
-    state.SetLabel(largest);
+    state.SetLabel(BenchData::largest_size(content));
 }
 BENCHMARK(BM_NewMatchEightSeatsLargest)->Unit(benchmark::kMillisecond);
 

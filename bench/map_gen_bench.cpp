@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "rules/content_db.h"
+#include "bench/bench_data.h"
 #include "rules/map_gen.h"
 #include "rules/map_index.h"
 #include "rules/pathing.h"
@@ -11,8 +11,7 @@
 namespace {
 
 const Value& content() {
-    static const Value c = Val::get(ContentDb::load_all(SO_CONTENT_DIR), "data");
-    return c;
+    return BenchData::shipped_content();
 }
 
 // The shipped content with every size at the largest the checks allow: 8 x 200 cells.
@@ -25,21 +24,8 @@ const Value& largest_content() {
     return c;
 }
 
-// The content's size with the most cells per seat.
-std::string largest_size() {
-    std::string best = "standard";
-    int64_t most = 0;
-    const Value& sizes = Val::get_map(Val::get_map(content(), "mapgen"), "sizes");
-    for (auto it = sizes.begin(); it != sizes.end(); ++it) {
-        if (Val::to_int(it.value()) <= most) continue;
-        most = Val::to_int(it.value());
-        best = it.key();
-    }
-    return best;
-}
-
 void BM_MapGenGenerate8SeatsLargest(benchmark::State& state) {
-    const std::string size = largest_size();
+    const std::string size = BenchData::largest_size(content());
     int64_t seed = 1;
     for (auto _ : state)
         benchmark::DoNotOptimize(MapGen::generate(seed++ % 64 + 1, 8, content(), size));

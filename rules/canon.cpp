@@ -19,7 +19,7 @@ struct TextSink {
 
 // Feeds the digest in fixed chunks, so hashing a large state never holds its whole text.
 class DigestSink {
-public:
+  public:
     DigestSink() : _ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
         EVP_DigestInit_ex(_ctx.get(), EVP_sha256(), nullptr);
     }
@@ -53,7 +53,7 @@ public:
         return hex;
     }
 
-private:
+  private:
     void flush() {
         if (_used) EVP_DigestUpdate(_ctx.get(), _buf.data(), _used);
         _used = 0;
@@ -79,11 +79,21 @@ void write_text(Sink& sink, const std::string& s) {
         if (!NEEDS_ESCAPE[ch]) continue;
         sink.put(std::string_view(s).substr(start, i - start));
         switch (ch) {
-            case '\\': sink.put("\\\\"); break;
-            case '"': sink.put("\\\""); break;
-            case '\n': sink.put("\\n"); break;
-            case '\r': sink.put("\\r"); break;
-            default: sink.put("\\t"); break;
+            case '\\':
+                sink.put("\\\\");
+                break;
+            case '"':
+                sink.put("\\\"");
+                break;
+            case '\n':
+                sink.put("\\n");
+                break;
+            case '\r':
+                sink.put("\\r");
+                break;
+            default:
+                sink.put("\\t");
+                break;
         }
         start = i + 1;
     }
@@ -113,9 +123,21 @@ using Entry = std::pair<const std::string*, const Value*>;
 // Walking a tree of heap nodes is bound by memory latency; asking for a child's payload while its
 // siblings are written hides most of it.
 inline void prefetch_payload(const Value& v) {
-    if (const auto* o = v.get_ptr<const Value::object_t*>()) __builtin_prefetch(o);
-    else if (const auto* l = v.get_ptr<const Value::array_t*>()) __builtin_prefetch(l);
-    else if (const auto* t = v.get_ptr<const Value::string_t*>()) __builtin_prefetch(t);
+    if (const auto* o = v.get_ptr<const Value::object_t*>())
+        __builtin_prefetch(o);
+    else if (const auto* l = v.get_ptr<const Value::array_t*>())
+        __builtin_prefetch(l);
+    else if (const auto* t = v.get_ptr<const Value::string_t*>())
+        __builtin_prefetch(t);
+}
+
+// The second hop: a container's items, once its header (fetched by prefetch_payload) is near.
+inline void prefetch_items(const Value& v) {
+    if (const auto* o = v.get_ptr<const Value::object_t*>()) {
+        if (!o->empty()) __builtin_prefetch(o->data());
+    } else if (const auto* l = v.get_ptr<const Value::array_t*>()) {
+        if (!l->empty()) __builtin_prefetch(l->data());
+    }
 }
 
 // Byte order of UTF-8 keys is code point order. Records are small, so the entries sit on the
@@ -148,6 +170,7 @@ void write_map(Sink& sink, const Value& v) {
     }
     sink.put('{');
     for (size_t i = 0; i < n; ++i) {
+        if (i + 1 < n) prefetch_items(*entries[i + 1].second);
         if (i) sink.put(',');
         write_text(sink, *entries[i].first);
         sink.put(':');
@@ -175,11 +198,15 @@ void write_value(Sink& sink, const Value& v) {
             return;
         case Value::value_t::array: {
             sink.put('[');
-            bool first = true;
-            for (const Value& item : v) {
-                if (!first) sink.put(',');
-                first = false;
-                write_value(sink, item);
+            const auto& items = *v.get_ptr<const Value::array_t*>();
+            const size_t n = items.size();
+            constexpr size_t AHEAD = 4;
+            for (size_t i = 0; i < std::min(n, AHEAD); ++i) prefetch_payload(items[i]);
+            for (size_t i = 0; i < n; ++i) {
+                if (i + AHEAD < n) prefetch_payload(items[i + AHEAD]);
+                if (i + 2 < n) prefetch_items(items[i + 2]);
+                if (i) sink.put(',');
+                write_value(sink, items[i]);
             }
             sink.put(']');
             return;
@@ -198,9 +225,12 @@ const char* type_name(const Value& v) {
         case Value::value_t::number_float:
         case Value::value_t::number_unsigned:  // too large for int64_t: a real to a JSON reader
             return "float";
-        case Value::value_t::binary: return "binary";
-        case Value::value_t::discarded: return "discarded";
-        default: return "unknown";
+        case Value::value_t::binary:
+            return "binary";
+        case Value::value_t::discarded:
+            return "discarded";
+        default:
+            return "unknown";
     }
 }
 
@@ -216,12 +246,14 @@ void collect_problems(const Value& v, const std::string& path, std::vector<std::
             break;
         case Value::value_t::array: {
             size_t i = 0;
-            for (const Value& item : v) collect_problems(item, path + "[" + std::to_string(i++) + "]", out);
+            for (const Value& item : v)
+                collect_problems(item, path + "[" + std::to_string(i++) + "]", out);
             return;
         }
         case Value::value_t::object:
             // Keys of this value type are always text; a non-text key cannot occur.
-            for (auto it = v.begin(); it != v.end(); ++it) collect_problems(*it, path + "." + it.key(), out);
+            for (auto it = v.begin(); it != v.end(); ++it)
+                collect_problems(*it, path + "." + it.key(), out);
             return;
         default:
             break;

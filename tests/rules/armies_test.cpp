@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/test_data.h"
+
 #include <vector>
 
 #include "rules/canon.h"
@@ -11,18 +11,10 @@
 namespace {
 
 const Value& content() {
-    static const Value loaded = [] {
-        std::ifstream in(std::string(SO_FIXTURE_DIR) + "/state/small_content.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return Value::parse(text.str(), nullptr, false);
-    }();
-    return loaded;
+    return TestData::state_content();
 }
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 Value squad(const char* unit, int64_t pool, int64_t slot = 0) {
     return Value{{"unit", unit},    {"pool", pool},    {"rank", 0},    {"slot", slot},

@@ -4,7 +4,9 @@
 
 namespace {
 
-Value parse(const char* text) { return Value::parse(text, nullptr, false); }
+Value parse(const char* text) {
+    return Value::parse(text, nullptr, false);
+}
 
 TEST(Canon, Text) {
     struct Case {
@@ -19,14 +21,16 @@ TEST(Canon, Text) {
     order["ab"] = 4;
     const Case cases[] = {
         {"sorted keys by code point", order, R"({"B":3,"a":2,"ab":4,"b":1})"},
-        {"nested, no blanks", parse(R"({"b": 1, "a": [true, null, "x"]})"), R"({"a":[true,null,"x"],"b":1})"},
+        {"nested, no blanks", parse(R"({"b": 1, "a": [true, null, "x"]})"),
+         R"({"a":[true,null,"x"],"b":1})"},
         {"empties", parse(R"([[], {}, ""])"), R"([[],{},""])"},
         {"integers", parse("[-5, 0, 9223372036854775807]"), "[-5,0,9223372036854775807]"},
         {"lowest integer", Value(INT64_MIN), "-9223372036854775808"},
         {"five escapes", Value("q\"b\\n\nr\rt\t"), R"("q\"b\\n\nr\rt\t")"},
         {"others unchanged", Value("f\f/\xc3\xa9\x01"), "\"f\f/\xc3\xa9\x01\""},
         {"non-plain as null", parse("[1.5]"), "[null]"},
-        {"multibyte keys after ascii", parse(R"({"\u00e9": 1, "z": 2})"), "{\"z\":2,\"\xc3\xa9\":1}"},
+        {"multibyte keys after ascii", parse(R"({"\u00e9": 1, "z": 2})"),
+         "{\"z\":2,\"\xc3\xa9\":1}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,12 +65,18 @@ TEST(Canon, ProblemsInOrderMet) {
     const Case cases[] = {
         {"plain", parse(R"({"a": [1, "x", null, true]})"), "$", {}},
         {"nested real", parse("[1, [2.5]]"), "$", {"$[1][0]: type float is not allowed"}},
-        {"map order, not sorted", parse(R"({"z": [1.5, 2.5], "a": 0.5})"), "$",
+        {"map order, not sorted",
+         parse(R"({"z": [1.5, 2.5], "a": 0.5})"),
+         "$",
          {"$.z[0]: type float is not allowed", "$.z[1]: type float is not allowed",
           "$.a: type float is not allowed"}},
-        {"state path", parse(R"({"players": [{"materiel": 3.5}]})"), "$",
+        {"state path",
+         parse(R"({"players": [{"materiel": 3.5}]})"),
+         "$",
          {"$.players[0].materiel: type float is not allowed"}},
-        {"huge unsigned is not an integer", parse("[18446744073709551615]"), "s",
+        {"huge unsigned is not an integer",
+         parse("[18446744073709551615]"),
+         "s",
          {"s[0]: type float is not allowed"}},
     };
     for (const Case& c : cases) {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 #include "rules/canon.h"
 #include "tests/rules/content_db_test_util.h"

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 #include <map>
 
 namespace {
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 // Four seats; seat 3 is eliminated. 0 and 1 hold a ceasefire, 1 and 2 an alliance with a term.
 Value small_state() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,13 +16,10 @@
 namespace {
 
 const Value& shipped() {
-    static const Value content = ContentDb::load_all(SO_CONTENT_DIR)["data"];
-    return content;
+    return TestData::shipped_content();
 }
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 Value config(std::vector<const char*> factions, int64_t seed = 7) {
     Value c = {{"seed", seed}, {"factions", Value::array()}};

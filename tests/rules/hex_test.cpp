@@ -20,8 +20,12 @@ TEST(Hex, NeighboursKeepDirectionOrderOnEveryRowKindAndEdge) {
         {"first cell", 0, {1, W}},
         {"end of first row", W - 1, {2 * W - 1, 2 * W - 2, W - 2}},
         {"start of shifted row", W, {W + 1, 2 * W + 1, 2 * W, 0, 1}},
-        {"interior even row", at(3, 2), {at(4, 2), at(3, 3), at(2, 3), at(2, 2), at(2, 1), at(3, 1)}},
-        {"interior odd row", at(3, 3), {at(4, 3), at(4, 4), at(3, 4), at(2, 3), at(3, 2), at(4, 2)}},
+        {"interior even row",
+         at(3, 2),
+         {at(4, 2), at(3, 3), at(2, 3), at(2, 2), at(2, 1), at(3, 1)}},
+        {"interior odd row",
+         at(3, 3),
+         {at(4, 3), at(4, 4), at(3, 4), at(2, 3), at(3, 2), at(4, 2)}},
         {"last cell", W * H - 1, {W * H - 2, W * (H - 1) - 1}},
     };
     for (const Case& c : cases) {
@@ -36,7 +40,8 @@ TEST(Hex, AxialConversionFloorsNegativeRows) {
     EXPECT_EQ(Hex::axial_to_offset({1, -1}), (Hex::Offset{0, -1}));
     for (int64_t row = -5; row <= 5; ++row)
         for (int64_t col = -3; col <= 3; ++col)
-            EXPECT_EQ(Hex::axial_to_offset(Hex::offset_to_axial(col, row)), (Hex::Offset{col, row}));
+            EXPECT_EQ(Hex::axial_to_offset(Hex::offset_to_axial(col, row)),
+                      (Hex::Offset{col, row}));
     EXPECT_EQ(Hex::axial_to_cell({-1, 0}, 5, 5), -1);
     EXPECT_EQ(Hex::axial_to_cell(Hex::cell_to_axial(17, 5), 5, 5), 17);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,13 +31,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 const Value& content() {
-    static const Value loaded = ContentDb::load_all(SO_CONTENT_DIR);
-    return Val::get_map(loaded, "data");
+    return TestData::shipped_content();
 }
 
 Value new_match(int64_t seed, const Value& factions, const char* preset = "skirmish",

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/test_data.h"
+
 #include <string>
 #include <vector>
 
@@ -18,18 +18,12 @@ using Lines = std::vector<std::string>;
 
 // The generator content of the fixture: seven terrains, sizes small 40, standard 60, large 90.
 const Value& fixture() {
-    static const Value content = [] {
-        std::ifstream in(std::string(SO_FIXTURE_DIR) + "/mapgen/content.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return Value::parse(text.str(), nullptr, false);
-    }();
+    static const Value content = TestData::read_fixture("mapgen/content.json");
     return content;
 }
 
 const Value& shipped() {
-    static const Value content = Val::get(ContentDb::load_all(SO_CONTENT_DIR), "data");
-    return content;
+    return TestData::shipped_content();
 }
 
 Value with_mapgen(const Value& content, const Value& changes) {

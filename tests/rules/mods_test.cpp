@@ -2,26 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 
 const Value& content() {
-    static const Value loaded = [] {
-        std::ifstream in(std::string(SO_FIXTURE_DIR) + "/state/small_content.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return Value::parse(text.str(), nullptr, false);
-    }();
-    return loaded;
+    return TestData::state_content();
 }
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 // Seat 0 (alpha) knows "drill" and chose "steady"; seat 1 (alpha too) is a view's summary.
 Value state() {

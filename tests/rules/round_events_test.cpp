@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 namespace {
 
 namespace E = RoundEvents;
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 // The dump keeps insertion order, so these lines also fix the order of the keys.
 TEST(RoundEvents, RecordsAndKeyOrder) {

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 #include <string>
 
 namespace {
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 // The seats of 0, 1 and 2 that see each event, as text ("01" = seats 0 and 1).
 std::string seers(const Value& events, size_t index) {

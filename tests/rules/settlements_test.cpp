@@ -2,26 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/test_data.h"
 
 #include "rules/canon.h"
 
 namespace {
 
 const Value& content() {
-    static const Value loaded = [] {
-        std::ifstream in(std::string(SO_FIXTURE_DIR) + "/state/small_content.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return Value::parse(text.str(), nullptr, false);
-    }();
-    return loaded;
+    return TestData::state_content();
 }
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 // Seat 0 plays alpha and knows no tech; seat 1 plays beta.
 Value state_with(const char* holds, int64_t materiel = 100) {

@@ -2,24 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/test_data.h"
 
 namespace {
 
 const Value& content() {
-    static const Value loaded = [] {
-        std::ifstream in(std::string(SO_FIXTURE_DIR) + "/state/small_content.json");
-        std::stringstream text;
-        text << in.rdbuf();
-        return Value::parse(text.str(), nullptr, false);
-    }();
-    return loaded;
+    return TestData::state_content();
 }
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 // A 6 x 6 map; claim radius is 1 at level 1 and 2 at level 2.
 Value state_with(const char* holds) {

@@ -6,15 +6,16 @@ namespace {
 
 TEST(Value, IntegersReadTheSameSignedOrUnsigned) {
     const Value v = Value::parse(R"({"u": 7, "s": -7, "big": 18446744073709551615,
-        "max": 9223372036854775807, "f": 2.0, "b": true, "t": "9"})", nullptr, false);
+        "max": 9223372036854775807, "f": 2.0, "b": true, "t": "9"})",
+                                 nullptr, false);
     struct Case {
         const char* key;
         bool is_int;
         int64_t want;
     };
-    const Case cases[] = {{"u", true, 7},   {"s", true, -7}, {"big", false, -1},
-                          {"max", true, INT64_MAX}, {"f", false, -1}, {"b", false, -1},
-                          {"t", false, -1}, {"missing", false, -1}};
+    const Case cases[] = {{"u", true, 7},           {"s", true, -7},       {"big", false, -1},
+                          {"max", true, INT64_MAX}, {"f", false, -1},      {"b", false, -1},
+                          {"t", false, -1},         {"missing", false, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(Val::is_int(Val::get(v, c.key)), c.is_int);
