@@ -352,3 +352,16 @@ TEST(GameSetup, HashIgnoresKeyOrderButNotListOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drift in setup, map generation or the shipped content moves this hash; update it only on
+// purpose, saying why in the commit.
+TEST(GameSetup, FixedConfigKeepsItsHash) {
+    const Value config = parse(R"({"seed": 20240601, "preset": "standard",
+        "factions": ["assize", "host", "kiln", "gale"], "handicaps": [0, 25, 0, 50]})");
+    EXPECT_EQ(Canon::hash_of(GameSetup::new_match(config, shipped())),
+              "fa8338e26ef89c07433c476a6409514fe2d56cc217c6eee3494461d7f87796e7");
+}
+
+}  // namespace
