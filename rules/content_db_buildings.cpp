@@ -1,12 +1,22 @@
 // The last stage of the content checks: settlement levels, buildings, their requirements,
 // the capital's start and the computer player's building plan.
 #include <algorithm>
+#include <limits>
 
 #include "rules/content_db.h"
 #include "rules/content_db_detail.h"
 
 namespace ContentDb {
 namespace {
+
+// a + b held at the ends of the range: slot counts come from the file, unchecked in size.
+int64_t clamped_sum(int64_t a, int64_t b) {
+    constexpr int64_t HIGH = std::numeric_limits<int64_t>::max();
+    constexpr int64_t LOW = std::numeric_limits<int64_t>::min();
+    if (b > 0 && a > HIGH - b) return HIGH;
+    if (b < 0 && a < LOW - b) return LOW;
+    return a + b;
+}
 
 int64_t level_count(const Value* building) {
     return building ? Val::size(Val::get_list(*building, "levels")) : 0;
@@ -158,7 +168,7 @@ void _check_capital_start(const Value& settlement, const IdMap& buildings, int64
     const Value& level = Val::at(Val::get(settlement, "levels"), *capital_level - 1);
     const std::optional<int64_t> slots = Val::as_int(Val::get(level, "slots"));
     const std::optional<int64_t> extra = Val::as_int(Val::get(settlement, "capital_slots"));
-    if (slots && extra && static_cast<int64_t>(entries.size()) > *slots + *extra)
+    if (slots && extra && static_cast<int64_t>(entries.size()) > clamped_sum(*slots, *extra))
         _report(problems, "%s: more buildings than a capital has slots", {place});
 }
 

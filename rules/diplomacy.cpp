@@ -206,12 +206,15 @@ void _make_offers(Value& state, const std::vector<Act>& acts, Value& events) {
     state["offers"] = std::move(offers);
 }
 
+// Wide, so that seats of a malformed list cannot overflow the key and break the ordering.
+__int128 _sort_key(const Value& t) {
+    return static_cast<__int128>(Val::get_int(t, "a")) * 100 + Val::get_int(t, "b");
+}
+
 void _sort_treaties(Value& state) {
     Value& treaties = _list_mut(state, "treaties");
-    std::stable_sort(treaties.begin(), treaties.end(), [](const Value& x, const Value& y) {
-        return Val::get_int(x, "a") * 100 + Val::get_int(x, "b") <
-               Val::get_int(y, "a") * 100 + Val::get_int(y, "b");
-    });
+    std::stable_sort(treaties.begin(), treaties.end(),
+                     [](const Value& x, const Value& y) { return _sort_key(x) < _sort_key(y); });
 }
 
 }  // namespace

@@ -30,10 +30,12 @@ const Value* _player(const Value& state, int64_t seat) {
     return &Val::at(players, seat);
 }
 
+// Only a map: paying writes into it, which must not throw on a malformed record.
 Value* _player_mut(Value& state, int64_t seat) {
     Value* players = Val::find_mut(state, "players");
     if (!players || !players->is_array() || seat < 0 || seat >= Val::size(*players)) return nullptr;
-    return &(*players)[static_cast<size_t>(seat)];
+    Value& player = (*players)[static_cast<size_t>(seat)];
+    return player.is_object() ? &player : nullptr;
 }
 
 std::string _owner_faction(const Value& state, const Value& hold) {

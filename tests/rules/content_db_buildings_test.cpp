@@ -76,6 +76,17 @@ TEST(ContentDbBuildings, SettlementGivesItsLines) {
          {"buildings.settlement.capital_buildings: every entry is {id, level}",
           "buildings.settlement.capital_buildings: every entry is {id, level}",
           "buildings.settlement.capital_buildings: more buildings than a capital has slots"}},
+        {"slot counts too large to add",
+         rep("/buildings/settlement/capital_slots", "9223372036854775807") + "," +
+             rep("/buildings/settlement/levels/1/slots", "9223372036854775807"),
+         {"buildings.settlement: 'capital_slots' is 9223372036854775807, allowed 0 to 4",
+          "buildings.settlement.levels[1]: 'slots' is 9223372036854775807, allowed 1 to 8"}},
+        {"slot counts too small to add",
+         rep("/buildings/settlement/capital_slots", "-1") + "," +
+             rep("/buildings/settlement/levels/1/slots", "-9223372036854775808"),
+         {"buildings.settlement: 'capital_slots' is -1, allowed 0 to 4",
+          "buildings.settlement.levels[1]: 'slots' is -9223372036854775808, allowed 1 to 8",
+          "buildings.settlement.capital_buildings: more buildings than a capital has slots"}},
         {"empty settlement: no capital start test",
          rep("/buildings/settlement", "{}"),
          {"buildings.settlement: missing 'capital_slots'",

@@ -69,6 +69,8 @@ TEST(ContentDb, MinimalSetLoadsWithEveryKeyInOrder) {
               std::vector<std::string>(std::begin(CONTENT_KEYS), std::end(CONTENT_KEYS)));
 
     EXPECT_EQ(Canon::to_text(Val::get(data, "terrain_index")), R"({"hill":2,"plain":0,"water":1})");
+    EXPECT_EQ(keys_of(Val::get(data, "terrain_index")),
+              (std::vector<std::string>{"plain", "water", "hill"}));
     EXPECT_EQ(Val::get(data, "faction_ids"), Value::parse(R"(["red","blue"])"));
     EXPECT_EQ(Val::get(data, "tech_order"), Value::parse(R"(["drill","red_lore"])"));
     EXPECT_EQ(keys_of(Val::get(data, "units")),

@@ -112,6 +112,13 @@ TEST(Diplomacy, Problem) {
         {"alliance over ceasefire", 0, R"({"offer": [{"to": 1, "type": "alliance"}]})", ""},
         {"same type, other term", 0,
          R"({"offer": [{"to": 1, "type": "ceasefire", "term": "no_near_capital"}]})", ""},
+        {"offer null", 0, R"({"offer": null})", "an offer needs a player to go to"},
+        {"to before type and term", 0, R"({"offer": [{"to": 0, "type": "x", "term": 5}]})",
+         "you cannot make an offer to that player"},
+        {"type before term", 0, R"({"offer": [{"to": 2, "type": "x", "term": 5}]})",
+         "unknown treaty type"},
+        {"term before the treaty held", 0,
+         R"({"offer": [{"to": 1, "type": "ceasefire", "term": "x"}]})", "unknown treaty term"},
         {"first failing entry decides", 0,
          R"({"offer": [{"to": 2, "type": "x"}, {"to": 0, "type": "alliance"}]})",
          "unknown treaty type"},
@@ -231,6 +238,19 @@ TEST(Diplomacy, MutualAcceptanceKeepsTheHigherSeatsChoice) {
     EXPECT_EQ(events.dump(),
               R"([{"t":"treaty_made","type":"alliance","players":[0,2],"term":"no_near_capital"},)"
               R"({"t":"treaty_made","type":"ceasefire","players":[0,2]}])");
+}
+
+TEST(Diplomacy, TreatiesSortByTheirKeyWithoutOverflow) {
+    Value state = small_state();
+    state["treaties"] = parse(R"([{"a": 9223372036854775807, "b": 0, "type": "ceasefire"},
+        {"a": 1, "b": 2, "type": "alliance"}, {"a": 0, "b": 250, "type": "ceasefire"},
+        {"a": 0, "b": 1, "type": "ceasefire"}])");
+    Value events = Value::array();
+    Diplomacy::run(state, {}, small_content(), events);
+    EXPECT_EQ(Val::get(state, "treaties").dump(),
+              R"([{"a":0,"b":1,"type":"ceasefire"},{"a":1,"b":2,"type":"alliance"},)"
+              R"({"a":0,"b":250,"type":"ceasefire"},)"
+              R"({"a":9223372036854775807,"b":0,"type":"ceasefire"}])");
 }
 
 TEST(Diplomacy, OathbreakerMark) {

@@ -72,6 +72,11 @@ TEST(GameSetup, IdsInterleave) {
             EXPECT_EQ(Val::get_int(state["relics"][r], "cell"),
                       Val::to_int(state["map"]["relics"][r]));
             EXPECT_EQ(Val::get_int(state["relics"][r], "holder"), -1);
+            // Wardens follow the map's relic order, after every seat's army.
+            if (c.neutrals) {
+                EXPECT_EQ(Val::get_int(state["armies"][2 + r], "cell"),
+                          Val::to_int(state["map"]["relics"][r]));
+            }
         }
     }
 }
@@ -167,22 +172,25 @@ TEST(GameSetup, LordOf) {
 
 TEST(GameSetup, StartingArmies) {
     const Value& assize = shipped()["factions"]["assize"];
-    const std::string first_unit = Val::get_text(assize["lords"][0], "unit");
-    const std::string second_unit = Val::get_text(assize["lords"][1], "unit");
-    const std::string second_id = Val::get_text(assize["lords"][1], "id");
+    const Value& first = assize["lords"][0];
+    const Value& second = assize["lords"][1];
+    const std::string second_id = Val::get_text(second, "id");
 
     // The first seat asks for the second lord; seat 1 asks for one that does not exist.
     Value cfg = config({"assize", "assize", "assize"});
     cfg["lords"] = Value::array({second_id, "x"});
     const Value state = GameSetup::new_match(cfg, shipped());
     ASSERT_FALSE(state.empty());
-    const std::string want_units[] = {second_unit, first_unit, first_unit};
+    const Value* want_lords[] = {&second, &first, &first};
     for (int64_t s = 0; s < 3; ++s) {
         SCOPED_TRACE(s);
         const Value& squads = state["armies"][s]["squads"];
-        EXPECT_EQ(Val::get_text(squads.back(), "unit"), want_units[s]);
-        EXPECT_FALSE(Val::get_text(squads.back(), "name").empty());
-        EXPECT_EQ(Val::size(squads), Val::size(assize["start_army"]) + 1);
+        ASSERT_EQ(Val::size(squads), Val::size(assize["start_army"]) + 1);
+        // The start army in its own order, then the lord under its name key.
+        for (size_t i = 0; i < assize["start_army"].size(); ++i)
+            EXPECT_EQ(Val::get_text(squads[i], "unit"), Val::to_text(assize["start_army"][i]));
+        EXPECT_EQ(Val::get_text(squads.back(), "unit"), Val::get_text(*want_lords[s], "unit"));
+        EXPECT_EQ(Val::get_text(squads.back(), "name"), Val::get_text(*want_lords[s], "name_key"));
     }
 
     // Too many start units for max_squads: the extras and the lord are dropped.

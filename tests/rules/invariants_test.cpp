@@ -412,6 +412,14 @@ TEST(Invariants, DiplomacyIntrigueAndSignatures) {
               "a whisper has an invalid target -1", "a whisper has an unknown kind 'gossip'",
               "a whisper has an invalid caster -1", "a whisper has an invalid target -1",
               "a whisper has an unknown kind ''"}},
+            {"values of other kinds show in canonical form",
+             [&](Value& s) {
+                 s["treaties"] = parse(R"([{"a": 0, "b": 1, "type": "ceasefire", "term": 1}])");
+                 s["whispers"] = parse(R"([{"by": 0, "to": 1, "kind": ["x"], "round": 1}])");
+                 s["wrecks"] = {{{"cell", open}, {"owner", 0}, {"unit", 5}}};
+             },
+             {"a treaty has an unknown term '1'", R"(a whisper has an unknown kind '["x"]')",
+              "wreck at " + o + " names unknown unit '5'"}},
             {"absent lists are empty",
              [](Value& s) {
                  s.erase("whispers");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "rules/map_index.h"
@@ -134,8 +135,9 @@ TEST(Pathing, OriginsAndTargetsAtTheEdges) {
     EXPECT_TRUE(Pathing::path_to(Pathing::FloodResult{}, 0).empty());
 }
 
-// Every cost matches a plain relaxation to the fixed point, and every route adds up to its cost,
-// on random ground with free, slow and river cells.
+// Every cost matches a plain relaxation to the fixed point, every route adds up to its cost, and
+// every back-link is the one a plain list of buckets by cost keeps (first to reach, in append and
+// direction order), on random ground with free, slow, river and avoided cells.
 TEST(Pathing, FloodCostsMatchRelaxationOnRandomGround) {
     constexpr int64_t W = 13, H = 11, N = W * H;
     for (int64_t seed = 1; seed <= 25; ++seed) {
@@ -146,11 +148,16 @@ TEST(Pathing, FloodCostsMatchRelaxationOnRandomGround) {
         Value river = Value::array();
         for (int i = 0; i < 20; ++i) river.push_back(rng.below(N));
         const int64_t penalty = rng.below(10), origin = rng.below(N);
+        const Cells avoid{rng.below(N), rng.below(N), rng.below(N)};
         const auto index = MapIndex::of(map_of(W, H, t, Value::array({river})), content());
-        const Pathing::FloodResult f = Pathing::flood(*index, origin, penalty);
+        const Pathing::FloodResult f = Pathing::flood(*index, origin, penalty, avoid);
 
         auto enter = [&](int64_t c) {
             return index->cost_of(c) + (index->is_river(c) ? penalty : 0);
+        };
+        auto closed = [&](int64_t c) {
+            return !index->is_passable(c) ||
+                   std::find(avoid.begin(), avoid.end(), c) != avoid.end();
         };
         std::vector<int64_t> want(N, Pathing::FAR);
         want[static_cast<std::size_t>(origin)] = 0;
@@ -159,7 +166,7 @@ TEST(Pathing, FloodCostsMatchRelaxationOnRandomGround) {
             for (int64_t c = 0; c < N; ++c) {
                 if (want[static_cast<std::size_t>(c)] >= Pathing::FAR) continue;
                 for (const int32_t n : index->neighbours(c)) {
-                    if (!index->is_passable(n)) continue;
+                    if (closed(n)) continue;
                     const int64_t v = want[static_cast<std::size_t>(c)] + enter(n);
                     if (v < want[static_cast<std::size_t>(n)]) {
                         want[static_cast<std::size_t>(n)] = v;
@@ -168,8 +175,27 @@ TEST(Pathing, FloodCostsMatchRelaxationOnRandomGround) {
                 }
             }
         }
+        std::vector<int64_t> cost(N, Pathing::FAR), from(N, -1);
+        std::vector<Cells> buckets{{origin}};
+        cost[static_cast<std::size_t>(origin)] = 0;
+        for (std::size_t level = 0; level < buckets.size(); ++level)
+            for (std::size_t i = 0; i < buckets[level].size(); ++i) {
+                const int64_t c = buckets[level][i];
+                if (cost[static_cast<std::size_t>(c)] != static_cast<int64_t>(level)) continue;
+                for (const int32_t n : index->neighbours(c)) {
+                    const auto at = static_cast<std::size_t>(n);
+                    const int64_t v = static_cast<int64_t>(level) + enter(n);
+                    if (closed(n) || v >= cost[at]) continue;
+                    cost[at] = v;
+                    from[at] = c;
+                    if (buckets.size() <= static_cast<std::size_t>(v))
+                        buckets.resize(static_cast<std::size_t>(v) + 1);
+                    buckets[static_cast<std::size_t>(v)].push_back(n);
+                }
+            }
         for (int64_t c = 0; c < N; ++c) {
             ASSERT_EQ(f.cost[static_cast<std::size_t>(c)], want[static_cast<std::size_t>(c)]) << c;
+            ASSERT_EQ(f.from[static_cast<std::size_t>(c)], from[static_cast<std::size_t>(c)]) << c;
             int64_t sum = 0;
             for (const int64_t step : Pathing::path_to(f, c)) sum += enter(step);
             if (c != origin && want[static_cast<std::size_t>(c)] < Pathing::FAR) {

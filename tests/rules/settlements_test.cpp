@@ -261,6 +261,17 @@ TEST(Settlements, ApplyOrdersPaysStartsAndDemolishes) {
     events = Value::array();
     Settlements::apply_orders(state, content(), 0, parse("[]"), events);
     EXPECT_TRUE(events.empty());
+
+    // A player record that is not a map is no seat to charge: the order is refused, nothing throws.
+    Value free_build = content();
+    free_build["buildings"]["palace"]["levels"][0]["cost_materiel"] = 0;
+    state["players"][0] = "broken";
+    events = Value::array();
+    Settlements::apply_orders(state, free_build, 0, parse(R"({"10": {"build": "palace"}})"),
+                              events);
+    EXPECT_EQ(
+        Canon::to_text(events),
+        R"([{"player":0,"t":"order_rejected","what":"10","why":"you have no such stronghold"}])");
 }
 
 TEST(Settlements, RunCompletesWorks) {
