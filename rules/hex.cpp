@@ -22,8 +22,10 @@ int64_t isqrt(int64_t n) {
     int64_t lo = 0, hi = 3037000499;  // floor(sqrt(INT64_MAX))
     while (lo < hi) {
         const int64_t mid = lo + (hi - lo + 1) / 2;
-        if (mid * mid <= n) lo = mid;
-        else hi = mid - 1;
+        if (mid * mid <= n)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }

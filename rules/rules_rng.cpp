@@ -23,7 +23,9 @@ RulesRng RulesRng::from_state(const std::vector<int64_t>& state) {
     return g;
 }
 
-std::vector<int64_t> RulesRng::get_state() const { return {_a, _b, _c, _n}; }
+std::vector<int64_t> RulesRng::get_state() const {
+    return {_a, _b, _c, _n};
+}
 
 int64_t RulesRng::below(int64_t n) {
     if (n <= 1) {
@@ -31,7 +33,8 @@ int64_t RulesRng::below(int64_t n) {
         return 0;
     }
     if (n > RANGE) n = RANGE;
-    const uint64_t limit = static_cast<uint64_t>(RANGE) - static_cast<uint64_t>(RANGE) % static_cast<uint64_t>(n);
+    const uint64_t limit =
+        static_cast<uint64_t>(RANGE) - static_cast<uint64_t>(RANGE) % static_cast<uint64_t>(n);
     uint64_t x = next_u32();
     while (x >= limit) x = next_u32();
     return static_cast<int64_t>(x % static_cast<uint64_t>(n));

@@ -8,7 +8,7 @@
 #include <vector>
 
 class RulesRng {
-public:
+  public:
     static constexpr int64_t MASK = 4294967295;
     static constexpr int64_t RANGE = 4294967296;
     static constexpr int WARMUP_ROUNDS = 15;
@@ -42,6 +42,6 @@ public:
         }
     }
 
-private:
+  private:
     uint32_t _a = 0, _b = 0, _c = 0, _n = 0;
 };

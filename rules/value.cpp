@@ -22,16 +22,25 @@ const Value& empty_map() {
 
 bool is_int(const Value& v) {
     if (v.is_number_integer() && !v.is_number_unsigned()) return true;
-    return v.is_number_unsigned() &&
-           v.get_ref<const Value::number_unsigned_t&>() <=
-               static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    return v.is_number_unsigned() && v.get_ref<const Value::number_unsigned_t&>() <=
+                                         static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
 }
 
-bool is_text(const Value& v) { return v.is_string(); }
-bool is_bool(const Value& v) { return v.is_boolean(); }
-bool is_list(const Value& v) { return v.is_array(); }
-bool is_map(const Value& v) { return v.is_object(); }
-bool is_real(const Value& v) { return v.is_number_float() || (v.is_number_unsigned() && !is_int(v)); }
+bool is_text(const Value& v) {
+    return v.is_string();
+}
+bool is_bool(const Value& v) {
+    return v.is_boolean();
+}
+bool is_list(const Value& v) {
+    return v.is_array();
+}
+bool is_map(const Value& v) {
+    return v.is_object();
+}
+bool is_real(const Value& v) {
+    return v.is_number_float() || (v.is_number_unsigned() && !is_int(v));
+}
 
 std::optional<int64_t> as_int(const Value& v) {
     if (v.is_number_unsigned()) {
@@ -42,7 +51,9 @@ std::optional<int64_t> as_int(const Value& v) {
     return std::nullopt;
 }
 
-int64_t to_int(const Value& v, int64_t fallback) { return as_int(v).value_or(fallback); }
+int64_t to_int(const Value& v, int64_t fallback) {
+    return as_int(v).value_or(fallback);
+}
 
 std::string to_text(const Value& v, std::string_view fallback) {
     if (v.is_string()) return v.get_ref<const std::string&>();
@@ -53,7 +64,9 @@ bool to_bool(const Value& v, bool fallback) {
     return v.is_boolean() ? v.get_ref<const Value::boolean_t&>() : fallback;
 }
 
-bool has(const Value& map, std::string_view key) { return find(map, key) != nullptr; }
+bool has(const Value& map, std::string_view key) {
+    return find(map, key) != nullptr;
+}
 
 const Value* find(const Value& map, std::string_view key) {
     if (!map.is_object()) return nullptr;
@@ -117,7 +130,9 @@ std::optional<int64_t> parse_id(std::string_view key) {
     return n;
 }
 
-std::string id_key(int64_t id) { return std::to_string(id); }
+std::string id_key(int64_t id) {
+    return std::to_string(id);
+}
 
 std::vector<std::string> text_list(const Value& list) {
     std::vector<std::string> out;
