@@ -2,6 +2,7 @@
 #include "rules/game_setup.h"
 
 #include "rules/armies.h"
+#include "rules/content_db.h"
 #include "rules/map_gen.h"
 #include "rules/settlements.h"
 
@@ -9,8 +10,6 @@ namespace GameSetup {
 
 namespace {
 
-constexpr int64_t MIN_SEATS = 2;
-constexpr int64_t MAX_SEATS = 8;
 constexpr int64_t MAX_HANDICAP = 200;
 
 const Value& _rules(const Value& content) {
@@ -107,7 +106,8 @@ std::string config_problem(const Value& config, const Value& content) {
     if (!Val::is_map(Val::get(Val::get_map(_rules(content), "presets"), preset_name)))
         return "unknown preset '" + preset_name + "'";
     const Value& factions = Val::get(config, "factions");
-    if (!factions.is_array() || Val::size(factions) < MIN_SEATS || Val::size(factions) > MAX_SEATS)
+    if (!factions.is_array() || Val::size(factions) < ContentDb::MIN_PLAYERS ||
+        Val::size(factions) > ContentDb::MAX_PLAYERS)
         return "a match needs 2 to 8 seats";
     for (const Value& id : factions) {
         if (!id.is_string()) return "every faction must be named by its id";

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/content_db.h"
 #include "rules/seed_plan.h"
 #include "rules/value.h"
 
@@ -22,8 +23,8 @@ inline constexpr int64_t START_SAMPLES = 10;
 inline constexpr const char* DEFAULT_WATER = "water";
 
 // Seat counts and cells per seat are held to these, so every map has fewer than RANK_CELLS cells.
-inline constexpr int64_t MIN_SEATS = 2;
-inline constexpr int64_t MAX_SEATS = 8;
+inline constexpr int64_t MIN_SEATS = ContentDb::MIN_PLAYERS;
+inline constexpr int64_t MAX_SEATS = ContentDb::MAX_PLAYERS;
 inline constexpr int64_t MIN_CELLS_PER_SEAT = 30;
 inline constexpr int64_t MAX_CELLS_PER_SEAT = 200;
 inline constexpr int64_t MIN_WIDTH = 6;
