@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "rules/content_db_detail.h"
@@ -172,16 +171,6 @@ std::string _id_place(std::string_view prefix, const Value& entry) {
     return std::string(prefix) + " '" + _text_of(entry, "id", "?") + "'";
 }
 
-bool _is_true(const Value& value) {
-    return Val::to_bool(value, false);
-}
-
-bool _one_of(std::string_view text, std::span<const std::string_view> allowed) {
-    for (std::string_view a : allowed)
-        if (a == text) return true;
-    return false;
-}
-
 const Value* IdMap::find(std::string_view key) const {
     auto it = _pos.find(key);
     if (it == _pos.end()) return nullptr;
@@ -234,7 +223,7 @@ void _check_effect_map(const Value& effects, const std::string& place,
                        std::span<const std::string_view> allowed, Problems& problems) {
     if (!effects.is_object()) return;
     for (const auto& [key, value] : effects.items()) {
-        if (!_one_of(key, allowed))
+        if (!Val::one_of(key, allowed))
             _report(problems, "%s: unknown effect '%s'", {place, key});
         else if (!Val::is_int(value))
             _report(problems, "%s: effect '%s' must be int", {place, key});
@@ -417,7 +406,7 @@ Value validate(const Value& files) {
             if (!Val::get(files, name).is_object())
                 _report(problems, "%s.json: top level must be an object", {name});
         auto file = [&](std::string_view name) -> const Value& {
-            return _dict(Val::get(files, name));
+            return Val::get_map(files, name);
         };
         Value content = build(file("terrain"), file("mapgen"), problems);
         add_game(content, file("rules"), file("units"), file("factions"), problems);

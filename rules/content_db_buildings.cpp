@@ -163,11 +163,11 @@ void _check_capital_start(const Value& settlement, const IdMap& buildings, int64
         if (repeated || wanted < 1 || wanted > level_count(buildings.find(name)))
             _report(problems, "%s: no such building level '%s' %d", {place, name, wanted});
     }
-    const std::optional<int64_t> capital_level = Val::as_int(Val::get(settlement, "capital_level"));
+    const std::optional<int64_t> capital_level = Val::find_int(settlement, "capital_level");
     if (!capital_level || *capital_level < 1 || *capital_level > top_level) return;
     const Value& level = Val::at(Val::get(settlement, "levels"), *capital_level - 1);
-    const std::optional<int64_t> slots = Val::as_int(Val::get(level, "slots"));
-    const std::optional<int64_t> extra = Val::as_int(Val::get(settlement, "capital_slots"));
+    const std::optional<int64_t> slots = Val::find_int(level, "slots");
+    const std::optional<int64_t> extra = Val::find_int(settlement, "capital_slots");
     if (slots && extra && static_cast<int64_t>(entries.size()) > clamped_sum(*slots, *extra))
         _report(problems, "%s: more buildings than a capital has slots", {place});
 }

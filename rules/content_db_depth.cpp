@@ -103,7 +103,7 @@ Kept read_agendas(const Value& file, Problems& problems) {
         _need_int(entry, "vp", 1, 100, place, problems);
         if (_need(entry, "kind", Kind::Text, place, problems)) {
             const std::string kind = Val::get_text(entry, "kind");
-            if (!_one_of(kind, AGENDA_KINDS))
+            if (!Val::one_of(kind, AGENDA_KINDS))
                 _report(problems, "%s: unknown kind '%s'", {place, kind});
         }
         if (_need_id(entry, place, agendas.map, problems)) agendas.store(std::move(entry));
@@ -148,7 +148,7 @@ void _add_skills(Value& content, const Value& skills_file, Problems& problems) {
         _need_text(entry, "desc_key", place, problems);
         if (_need(entry, "kind", Kind::Text, place, problems)) {
             const std::string kind = Val::get_text(entry, "kind");
-            if (!_one_of(kind, SKILL_KINDS))
+            if (!Val::one_of(kind, SKILL_KINDS))
                 _report(problems, "%s: unknown kind '%s'", {place, kind});
         }
         _check_effects(entry, place, problems);
@@ -160,7 +160,7 @@ void _add_skills(Value& content, const Value& skills_file, Problems& problems) {
 
 void add_depth(Value& content, const Value& files, Problems& problems) {
     if (!content.is_object()) content = Value::object();  // only a map can take the keys
-    auto file = [&](std::string_view name) -> const Value& { return _dict(Val::get(files, name)); };
+    auto file = [&](std::string_view name) -> const Value& { return Val::get_map(files, name); };
     _check_version(file("tech"), "tech.json", problems);
     _check_version(file("doctrines"), "doctrines.json", problems);
     _check_version(file("agendas"), "agendas.json", problems);

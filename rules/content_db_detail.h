@@ -41,7 +41,6 @@ std::string _as_text(const Value& value);
 std::string _text_of(const Value& map, std::string_view key, std::string_view absent = "");
 // "<prefix> '<id>'" with the entry's "id" as text, "?" when it has none.
 std::string _id_place(std::string_view prefix, const Value& entry);
-bool _one_of(std::string_view text, std::span<const std::string_view> allowed);
 
 // A map built in file order with a side index, so that lookups and stores stay fast however
 // many entries a file holds (the ordered map itself searches linearly).
@@ -78,7 +77,6 @@ bool _need_at(const Value* value, std::string_view key, Kind kind, const std::st
               Problems& problems);
 void _need_int_at(const Value* value, std::string_view key, int64_t lowest, int64_t highest,
                   const std::string& place, Problems& problems);
-bool _is_true(const Value& value);
 
 bool _need_id_in(const Value& entry, const std::string& place,
                  const std::function<bool(const std::string&)>& kept, Problems& problems);

@@ -90,7 +90,7 @@ constexpr IntRange STYLE_INTS[] = {
 constexpr std::string_view BUILDING_FOCUSES[] = {"balanced", "military", "defence", "economy"};
 
 std::optional<int64_t> group_int(const Value& rules, std::string_view group, std::string_view key) {
-    return Val::as_int(Val::get(_dict(Val::get(rules, group)), key));
+    return Val::find_int(Val::get_map(rules, group), key);
 }
 
 void check_style(const Value& style, const std::string& place, Problems& problems) {
@@ -100,7 +100,7 @@ void check_style(const Value& style, const std::string& place, Problems& problem
     _need_int(style, "threat_radius", 0, 15, place, problems);
     if (_need(style, "building_focus", Kind::Text, place, problems)) {
         const std::string focus = Val::get_text(style, "building_focus");
-        if (!_one_of(focus, BUILDING_FOCUSES))
+        if (!Val::one_of(focus, BUILDING_FOCUSES))
             _report(problems, "%s: unknown building_focus '%s'", {place, focus});
     }
 }
@@ -109,7 +109,7 @@ void check_presets(const Value& rules, const Value& content, Problems& problems)
     if (!_need(rules, "presets", Kind::Map, "rules", problems)) return;
     const Value& presets = Val::get(rules, "presets");
     if (!Val::has(presets, "skirmish")) _report(problems, "rules.presets: missing 'skirmish'", {});
-    const IdView sizes(Val::get(_dict(Val::get(content, "mapgen")), "sizes"));
+    const IdView sizes(Val::get(Val::get_map(content, "mapgen"), "sizes"));
     for (const auto& [name, preset] : presets.items()) {
         const std::string place = "rules.presets." + name;
         if (!preset.is_object()) {
@@ -193,7 +193,7 @@ void _check_pick(const Value& rules, int64_t agendas_kept, Problems& problems) {
 }
 
 void _check_level_stratagems(const Value& rules, const IdMap& stratagems, Problems& problems) {
-    const Value& levels = Val::get(_dict(Val::get(rules, "bot")), "levels");
+    const Value& levels = Val::get(Val::get_map(rules, "bot"), "levels");
     if (!levels.is_object()) return;
     for (const auto& [level, profile] : levels.items()) {
         const Value& stratagem = Val::get(profile, "stratagem");

@@ -74,8 +74,8 @@ void check_blobs(const Value& mapgen, const IdMap& terrain_index, Problems& prob
         const std::string terrain = _text_of(blob, "terrain");
         if (!terrain_index.has(terrain))
             _report(problems, "%s: unknown terrain '%s'", {place, terrain});
-        const std::optional<int64_t> low = Val::as_int(Val::get(blob, "size_min"));
-        const std::optional<int64_t> high = Val::as_int(Val::get(blob, "size_max"));
+        const std::optional<int64_t> low = Val::find_int(blob, "size_min");
+        const std::optional<int64_t> high = Val::find_int(blob, "size_max");
         if (low && high && *high < *low)
             _report(problems, "%s: size_max is below size_min", {place});
     }
@@ -94,8 +94,8 @@ void _check_terrain(const Value& entry, int64_t position, Problems& problems) {
         _report(problems, "%s: 'color' is not a colour", {place});
     for (const IntRange& r : TERRAIN_INTS)
         _need_int(entry, r.key, r.lowest, r.highest, place, problems);
-    const std::optional<int64_t> cost = Val::as_int(Val::get(entry, "move_cost"));
-    if (_is_true(Val::get(entry, "passable")) && cost && *cost < 1)
+    const std::optional<int64_t> cost = Val::find_int(entry, "move_cost");
+    if (Val::get_bool(entry, "passable") && cost && *cost < 1)
         _report(problems, "%s: passable terrain needs move_cost of 1 or more", {place});
 }
 
@@ -128,7 +128,7 @@ void _check_mapgen(const Value& mapgen, const Value& terrain, const IdMap& terra
     const std::string base = _text_of(mapgen, "base_terrain");
     if (const Value* number = terrain_index.find(base)) {
         const Value& def = Val::at(terrain, Val::to_int(*number, -1));
-        if (!_is_true(Val::get(def, "passable")))
+        if (!Val::get_bool(def, "passable"))
             _report(problems, "mapgen: base_terrain '%s' must be passable", {base});
     }
     check_blobs(mapgen, terrain_index, problems);
@@ -140,7 +140,7 @@ Value build(const Value& terrain_file, const Value& mapgen_file, Problems& probl
     _check_version(terrain_in, "terrain.json", problems);
     _check_version(mapgen_in, "mapgen.json", problems);
 
-    Value entries = normalise(_list(Val::get(terrain_in, "terrain")));
+    Value entries = normalise(Val::get_list(terrain_in, "terrain"));
     if (entries.empty()) _report(problems, "terrain.json: no terrain types", {});
     Value terrain = Value::array();
     IdMap index;

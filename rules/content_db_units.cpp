@@ -94,14 +94,14 @@ void _check_unit(const Value& entry, int64_t position, Problems& problems) {
             check_ints(Val::get(entry, profile), ATTACK_INTS, place + "." + profile, problems);
     if (_need(entry, "character", Kind::Text, place, problems)) {
         const std::string character = Val::get_text(entry, "character");
-        if (!_one_of(character, CHARACTERS))
+        if (!Val::one_of(character, CHARACTERS))
             _report(problems, "%s: 'character' must be lord, hero or empty", {place});
-        if (!character.empty() && Val::as_int(Val::get(entry, "models")) != 1)
+        if (!character.empty() && Val::find_int(entry, "models") != 1)
             _report(problems, "%s: a character is one model", {place});
     }
     if (_need(entry, "aura", Kind::Map, place, problems)) {
         for (const auto& [key, value] : Val::get(entry, "aura").items()) {
-            if (!_one_of(key, EFFECT_KEYS))
+            if (!Val::one_of(key, EFFECT_KEYS))
                 _report(problems, "%s: unknown aura effect '%s'", {place, key});
             else if (!Val::is_int(value))
                 _report(problems, "%s: aura '%s' must be int", {place, key});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rules/round_events.h"
+#include "rules/state_query.h"
 
 namespace Diplomacy {
 
@@ -20,32 +21,22 @@ constexpr std::string_view HAVE_TREATY = "you already have that treaty";
 constexpr std::string_view NO_OFFER = "there is no such offer to accept";
 constexpr std::string_view NO_TREATY = "you have no treaty with that player to break";
 
-std::optional<int64_t> _int_key(const Value& record, std::string_view key) {
-    return Val::as_int(Val::get(record, key));
-}
-
 bool _same_pair(const Value& t, int64_t a, int64_t b) {
-    std::optional<int64_t> ta = _int_key(t, "a");
-    std::optional<int64_t> tb = _int_key(t, "b");
+    std::optional<int64_t> ta = Val::find_int(t, "a");
+    std::optional<int64_t> tb = Val::find_int(t, "b");
     if (!ta || !tb) return false;
     return (*ta == a && *tb == b) || (*ta == b && *tb == a);
 }
 
-template <size_t N>
-bool _one_of(const std::array<std::string_view, N>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 bool _is_living_seat(const Value& state, int64_t seat) {
-    const Value& players = Val::get_list(state, "players");
-    if (seat < 0 || seat >= Val::size(players)) return false;
-    return Val::get_bool(Val::at(players, seat), "alive");
+    const Value* player = StateQuery::player_of(state, seat);
+    return player && Val::get_bool(*player, "alive");
 }
 
 // The first offer in "offers" from `from` to `to`, or nullptr.
 const Value* _offer(const Value& state, int64_t from, int64_t to) {
     for (const Value& o : Val::get_list(state, "offers")) {
-        if (_int_key(o, "from") == from && _int_key(o, "to") == to) return &o;
+        if (Val::find_int(o, "from") == from && Val::find_int(o, "to") == to) return &o;
     }
     return nullptr;
 }
@@ -54,16 +45,16 @@ std::string _offer_problem(const Value& state, int64_t player_id, const Value& o
     if (!Val::is_list(offers)) return std::string(OFFER_NEEDS_TO);
     for (const Value& entry : offers) {
         if (!Val::is_map(entry)) return std::string(OFFER_NEEDS_TO);
-        std::optional<int64_t> to = _int_key(entry, "to");
+        std::optional<int64_t> to = Val::find_int(entry, "to");
         if (!to) return std::string(OFFER_NEEDS_TO);
         if (*to == player_id || !_is_living_seat(state, *to)) return std::string(OFFER_BAD_TO);
         const Value& type = Val::get(entry, "type");
-        if (!Val::is_text(type) || !_one_of(TYPES, Val::to_text(type))) {
+        if (!Val::is_text(type) || !Val::one_of(Val::to_text(type), TYPES)) {
             return std::string(UNKNOWN_TYPE);
         }
         std::string term;
         if (const Value* t = Val::find(entry, "term")) {
-            if (!Val::is_text(*t) || !_one_of(TERMS, Val::to_text(*t))) {
+            if (!Val::is_text(*t) || !Val::one_of(Val::to_text(*t), TERMS)) {
                 return std::string(UNKNOWN_TERM);
             }
             term = Val::to_text(*t);
@@ -264,6 +255,7 @@ std::string problem(const Value& state, int64_t player_id, const Value& order) {
 
 void run(Value& state, const std::map<int64_t, Value>& orders_by_player, const Value& content,
          Value& events) {
+    if (!state.is_object() || !events.is_array()) return;  // nothing to resolve on a broken state
     std::vector<Act> acts = _legal_acts(state, orders_by_player, events);
     _break_treaties(state, acts, content, events);
     _accept_offers(state, acts, events);
@@ -272,8 +264,9 @@ void run(Value& state, const std::map<int64_t, Value>& orders_by_player, const V
 }
 
 void forget(Value& state, int64_t player_id) {
+    if (!state.is_object()) return;
     auto names = [player_id](const Value& record, std::string_view x, std::string_view y) {
-        return _int_key(record, x) == player_id || _int_key(record, y) == player_id;
+        return Val::find_int(record, x) == player_id || Val::find_int(record, y) == player_id;
     };
     Value& treaties = _list_mut(state, "treaties");
     Value kept = Value::array();

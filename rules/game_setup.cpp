@@ -3,6 +3,7 @@
 
 #include "rules/armies.h"
 #include "rules/content_db.h"
+#include "rules/diplomacy.h"
 #include "rules/map_gen.h"
 #include "rules/settlements.h"
 
@@ -88,7 +89,7 @@ void _place_wardens(Value& state, const Value& content) {
     // A copy: the loop appends to the state it reads from.
     const Value relics = Val::get_list(Val::get_map(state, "map"), "relics");
     for (const Value& relic : relics) {
-        Value army = Armies::new_army(take_id(state), -1, Val::to_int(relic, -1));
+        Value army = Armies::new_army(take_id(state), Diplomacy::NEUTRAL, Val::to_int(relic, -1));
         for (const Value& unit : units) Armies::add_squad(army, Val::to_text(unit), content);
         army["order"] = Armies::hold_order();
         state["armies"].push_back(std::move(army));

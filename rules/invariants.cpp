@@ -1,7 +1,6 @@
 // The consistency rules a correctly resolved MatchState always keeps, as English problem lines.
 #include "rules/invariants.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -12,6 +11,7 @@
 #include "rules/armies.h"
 #include "rules/canon.h"
 #include "rules/cell_index.h"
+#include "rules/diplomacy.h"
 #include "rules/map_index.h"
 #include "rules/settlements.h"
 #include "rules/state_query.h"
@@ -24,7 +24,6 @@ using Lines = std::vector<std::string>;
 
 constexpr std::array<std::string_view, 5> STOCKPILES = {"materiel", "energy", "command", "vp",
                                                         "grief"};
-constexpr std::array<std::string_view, 3> TREATY_TERMS = {"", "no_near_capital", "no_relic_poach"};
 constexpr std::array<std::string_view, 3> WHISPER_KINDS = {"agendas", "stockpiles", "armies"};
 
 std::string _d(int64_t n) {
@@ -36,11 +35,6 @@ std::string _d(int64_t n) {
 std::string _s(const Value& v) {
     if (v.is_null()) return "";
     return Val::is_text(v) ? Val::to_text(v) : Canon::to_text(v);
-}
-
-template <size_t N>
-bool _one_of(const std::array<std::string_view, N>& names, std::string_view name) {
-    return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 // What the tests share: the players, the armies by id and who is fighting where.
@@ -244,7 +238,7 @@ void _check_treaties(const Ctx& c, Lines& out) {
         const int64_t b = Val::get_int(t, "b");
         if (a >= b) out.push_back("a treaty has its players out of order");
         if (const Value* term = Val::find(t, "term")) {
-            if (!Val::is_text(*term) || !_one_of(TREATY_TERMS, Val::to_text(*term))) {
+            if (!Val::is_text(*term) || !Val::one_of(Val::to_text(*term), Diplomacy::TERMS)) {
                 out.push_back("a treaty has an unknown term '" + _s(*term) + "'");
             }
         }
@@ -263,7 +257,7 @@ void _check_whispers(const Ctx& c, Lines& out) {
             out.push_back("a whisper has an invalid target " + _d(to));
         }
         const Value& kind = Val::get(w, "kind");
-        if (!Val::is_text(kind) || !_one_of(WHISPER_KINDS, Val::to_text(kind))) {
+        if (!Val::is_text(kind) || !Val::one_of(Val::to_text(kind), WHISPER_KINDS)) {
             out.push_back("a whisper has an unknown kind '" + _s(kind) + "'");
         }
     }

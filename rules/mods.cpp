@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "rules/state_query.h"
+
 namespace Mods {
 
 namespace {
@@ -14,12 +16,6 @@ void _add(Modifiers& mods, const Value& effects) {
         if (Val::is_int(v)) mods[key] += Val::to_int(v);
 }
 
-const Value* _player(const Value& state, int64_t player_id) {
-    const Value& players = Val::get_list(state, "players");
-    if (player_id < 0 || player_id >= Val::size(players)) return nullptr;
-    return &Val::at(players, player_id);
-}
-
 const Value* _faction(const Value& player, const Value& content) {
     return Val::find(Val::get_map(content, "factions"), Val::get_text(player, "faction"));
 }
@@ -28,7 +24,7 @@ const Value* _faction(const Value& player, const Value& content) {
 
 Modifiers of(const Value& state, int64_t player_id, const Value& content) {
     Modifiers mods;
-    const Value* player = _player(state, player_id);
+    const Value* player = StateQuery::player_of(state, player_id);
     if (!player) return mods;
     if (const Value* faction = _faction(*player, content))
         _add(mods, Val::get_map(*faction, "effects"));
@@ -81,7 +77,7 @@ int64_t scaled(int64_t base, const Modifiers& mods, std::string_view key) {
 }
 
 int64_t count_bonus(const Value& state, int64_t player_id, const Value& content) {
-    const Value* player = _player(state, player_id);
+    const Value* player = StateQuery::player_of(state, player_id);
     if (!player) return 0;
     const Value* faction = _faction(*player, content);
     if (!faction) return 0;

@@ -1,7 +1,6 @@
 // The entry points of the rules: the per-seat share of a round's events.
 #include "rules/rules.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -63,10 +62,6 @@ Sight _sight_of(std::string_view kind) {
     return Sight::Player;
 }
 
-std::optional<int64_t> _int_key(const Value& event, std::string_view key) {
-    return Val::as_int(Val::get(event, key));
-}
-
 bool _in_players(const Value& event, int64_t seat) {
     for (const Value& p : Val::get_list(event, "players")) {
         if (Val::as_int(p) == seat) return true;
@@ -85,9 +80,9 @@ Fights _fights_of(const Value& events, int64_t seat) {
     Fights f;
     for (const Value& e : Val::is_list(events) ? events : Val::empty_list()) {
         if (!Val::has(e, "players") || !Val::has(e, "cell") || !_in_players(e, seat)) continue;
-        if (std::optional<int64_t> cell = _int_key(e, "cell")) f.cells.insert(*cell);
+        if (std::optional<int64_t> cell = Val::find_int(e, "cell")) f.cells.insert(*cell);
         for (std::string_view key : {"a", "d", "target_army"}) {
-            if (std::optional<int64_t> army = _int_key(e, key)) f.armies.insert(*army);
+            if (std::optional<int64_t> army = Val::find_int(e, key)) f.armies.insert(*army);
         }
     }
     return f;
@@ -98,22 +93,22 @@ bool _contains(const std::set<int64_t>& set, std::optional<int64_t> v) {
 }
 
 bool _passes(const Value& e, int64_t seat, const Fights& f) {
-    std::optional<int64_t> player = _int_key(e, "player");
+    std::optional<int64_t> player = Val::find_int(e, "player");
     switch (_sight_of(Val::get_text(e, "t"))) {
         case Sight::Everyone:
             return true;
         case Sight::PlayerOrFrom:
-            return player == seat || _int_key(e, "from") == seat;
+            return player == seat || Val::find_int(e, "from") == seat;
         case Sight::PlayerOrFightCell:
-            return player == seat || _contains(f.cells, _int_key(e, "cell"));
+            return player == seat || _contains(f.cells, Val::find_int(e, "cell"));
         case Sight::Player:
             return player == seat;
         case Sight::InPlayers:
             return _in_players(e, seat);
         case Sight::FightCell:
-            return _contains(f.cells, _int_key(e, "cell"));
+            return _contains(f.cells, Val::find_int(e, "cell"));
         case Sight::PlayerOrFightArmy:
-            return player == seat || _contains(f.armies, _int_key(e, "army"));
+            return player == seat || _contains(f.armies, Val::find_int(e, "army"));
     }
     return false;
 }

@@ -1,7 +1,6 @@
 // The seeded generator of every repeatable draw: sfc32 with 32-bit words, warmed up after seeding.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>

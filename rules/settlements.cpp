@@ -2,8 +2,10 @@
 #include "rules/settlements.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
+
+#include "rules/round_events.h"
+#include "rules/state_query.h"
 
 namespace Settlements {
 
@@ -24,27 +26,19 @@ const Value* _level_record(const Value& levels, int64_t n) {
     return record.is_object() ? &record : nullptr;
 }
 
-const Value* _player(const Value& state, int64_t seat) {
-    const Value& players = Val::get_list(state, "players");
-    if (seat < 0 || seat >= Val::size(players)) return nullptr;
-    return &Val::at(players, seat);
-}
-
 // Only a map: paying writes into it, which must not throw on a malformed record.
 Value* _player_mut(Value& state, int64_t seat) {
-    Value* players = Val::find_mut(state, "players");
-    if (!players || !players->is_array() || seat < 0 || seat >= Val::size(*players)) return nullptr;
-    Value& player = (*players)[static_cast<size_t>(seat)];
-    return player.is_object() ? &player : nullptr;
+    Value* player = StateQuery::player_of(state, seat);
+    return player && player->is_object() ? player : nullptr;
 }
 
 std::string _owner_faction(const Value& state, const Value& hold) {
-    const Value* owner = _player(state, Val::get_int(hold, "owner", -1));
+    const Value* owner = StateQuery::player_of(state, Val::get_int(hold, "owner", -1));
     return owner ? Val::get_text(*owner, "faction") : std::string();
 }
 
 bool _knows_tech(const Value& state, const Value& hold, const std::string& tech) {
-    const Value* owner = _player(state, Val::get_int(hold, "owner", -1));
+    const Value* owner = StateQuery::player_of(state, Val::get_int(hold, "owner", -1));
     if (!owner) return false;
     for (const Value& t : Val::get_list(*owner, "techs"))
         if (Val::to_text(t) == tech) return true;
@@ -93,10 +87,6 @@ std::optional<WorksOrder> _parse_order(const Value& order) {
     if (it.key() != "build" && it.key() != "demolish") return std::nullopt;
     if (!it.value().is_string()) return std::nullopt;
     return WorksOrder{it.value().get_ref<const std::string&>(), it.key() == "demolish"};
-}
-
-Value _rejected(int64_t seat, const std::string& what, const std::string& why) {
-    return Value{{"t", "order_rejected"}, {"player", seat}, {"what", what}, {"why", why}};
 }
 
 void _push(Value& events, Value event) {
@@ -263,7 +253,7 @@ std::vector<std::string> problems(const Value& state, int64_t player_id, const V
                                   const Value& content) {
     if (!works.is_object()) return {"works must be an object"};
     std::vector<std::string> out;
-    const Value* player = _player(state, player_id);
+    const Value* player = StateQuery::player_of(state, player_id);
     int64_t purse = player ? Val::get_int(*player, "materiel") : 0;
     for (const std::string& key : _sorted_keys(works)) {
         const Value* hold = own_hold(state, player_id, key);
@@ -293,7 +283,7 @@ void apply_orders(Value& state, const Value& content, int64_t player_id, const V
             problem =
                 order_problem(state, *hold, order, content, Val::get_int(*player, "materiel"));
         if (!problem.empty()) {
-            _push(events, _rejected(player_id, key, problem));
+            _push(events, RoundEvents::order_rejected(player_id, key, problem));
             continue;
         }
         const WorksOrder parsed = *_parse_order(order);
@@ -303,10 +293,7 @@ void apply_orders(Value& state, const Value& content, int64_t player_id, const V
             for (const Value& entry : buildings)
                 if (Val::get_text(entry, "id") != parsed.id) kept.push_back(entry);
             buildings = std::move(kept);
-            _push(events, Value{{"t", "demolished"},
-                                {"player", player_id},
-                                {"stronghold", Val::get_int(*hold, "id")},
-                                {"building", parsed.id}});
+            _push(events, RoundEvents::demolished(player_id, Val::get_int(*hold, "id"), parsed.id));
             continue;
         }
         const Value& next = *next_rules(*hold, parsed.id, content);
@@ -346,11 +333,8 @@ void run(Value& state, Value& events) {
             if (!found) buildings.push_back(Value{{"id", id}, {"level", 1}});
         }
         hold["work"] = NO_WORK();
-        _push(events, Value{{"t", "work_done"},
-                            {"player", Val::get_int(hold, "owner", -1)},
-                            {"stronghold", Val::get_int(hold, "id")},
-                            {"building", id},
-                            {"level", reached}});
+        _push(events, RoundEvents::work_done(Val::get_int(hold, "owner", -1),
+                                             Val::get_int(hold, "id"), id, reached));
     }
 }
 

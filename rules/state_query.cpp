@@ -17,6 +17,12 @@ Value* _holds(const Value& state) {
     return holds && holds->is_array() ? holds : nullptr;
 }
 
+Value* _player_of(const Value& state, int64_t seat) {
+    Value* players = Val::find_mut(const_cast<Value&>(state), "players");
+    if (!players || !players->is_array() || seat < 0 || seat >= Val::size(*players)) return nullptr;
+    return &(*players)[static_cast<size_t>(seat)];
+}
+
 Value* _home_of(const Value& state, int64_t player_id) {
     Value* holds = _holds(state);
     if (!holds) return nullptr;
@@ -81,6 +87,12 @@ std::map<int64_t, int64_t> claim_owners(const Value& state, const Value& content
     return out;
 }
 
+const Value* player_of(const Value& state, int64_t seat) {
+    return _player_of(state, seat);
+}
+Value* player_of(Value& state, int64_t seat) {
+    return _player_of(state, seat);
+}
 const Value* home_of(const Value& state, int64_t player_id) {
     return _home_of(state, player_id);
 }

@@ -1,5 +1,5 @@
-// Read-only questions about a MatchState or a PlayerView: claims, home and stronghold lookups,
-// a defender's ground, character kinds and full wound pools.
+// Read-only questions about a MatchState or a PlayerView: claims, seat, home and stronghold
+// lookups, a defender's ground, character kinds and full wound pools.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ std::map<int64_t, int64_t> claims(const Value& state, const Value& content);
 std::map<int64_t, int64_t> claim_owners(const Value& state, const Value& content);
 
 // Lookups return the record inside the state itself, or nullptr when there is none.
+// The seat's entry of "players", of whatever kind; nullptr for a seat outside the list.
+const Value* player_of(const Value& state, int64_t seat);
+Value* player_of(Value& state, int64_t seat);
 // The seat's own capital when it holds it, else its first owned stronghold in list order.
 const Value* home_of(const Value& state, int64_t player_id);
 Value* home_of(Value& state, int64_t player_id);

@@ -89,6 +89,10 @@ int64_t get_int(const Value& map, std::string_view key, int64_t fallback) {
     return to_int(get(map, key), fallback);
 }
 
+std::optional<int64_t> find_int(const Value& map, std::string_view key) {
+    return as_int(get(map, key));
+}
+
 std::string get_text(const Value& map, std::string_view key, std::string_view fallback) {
     return to_text(get(map, key), fallback);
 }
@@ -140,6 +144,12 @@ std::vector<std::string> text_list(const Value& list) {
     for (const Value& item : list)
         if (item.is_string()) out.push_back(item.get_ref<const std::string&>());
     return out;
+}
+
+bool one_of(std::string_view text, std::span<const std::string_view> names) {
+    for (std::string_view name : names)
+        if (name == text) return true;
+    return false;
 }
 
 }  // namespace Val

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ const Value* find(const Value& map, std::string_view key);
 Value* find_mut(Value& map, std::string_view key);
 const Value& get(const Value& map, std::string_view key);  // null_value() when absent
 int64_t get_int(const Value& map, std::string_view key, int64_t fallback = 0);
+// The integer under the key; nullopt when it is absent or not an integer.
+std::optional<int64_t> find_int(const Value& map, std::string_view key);
 std::string get_text(const Value& map, std::string_view key, std::string_view fallback = "");
 bool get_bool(const Value& map, std::string_view key, bool fallback = false);
 const Value& get_list(const Value& map, std::string_view key);  // empty_list() unless a list
@@ -54,5 +57,8 @@ std::string id_key(int64_t id);
 
 // A text list of a value's items that are text, skipping the rest.
 std::vector<std::string> text_list(const Value& list);
+
+// Whether the text is one of the names.
+bool one_of(std::string_view text, std::span<const std::string_view> names);
 
 }  // namespace Val

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_data.h"
+
 namespace {
 
-Value parse(const char* text) {
-    return Value::parse(text, nullptr, false);
-}
+using TestData::parse;
 
 TEST(Canon, Text) {
     struct Case {

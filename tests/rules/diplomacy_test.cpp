@@ -284,4 +284,17 @@ TEST(Diplomacy, Forget) {
     EXPECT_EQ(Val::get(state, "treaties").dump(), "[]");
 }
 
+TEST(Diplomacy, BrokenStatesAreLeftAsTheyAre) {
+    for (const char* text : {"[1, 2]", "7", "null"}) {
+        SCOPED_TRACE(text);
+        Value state = parse(text);
+        Value events = Value::array();
+        Diplomacy::run(state, orders_of(R"({"0": {"diplomacy": {"break": [1]}}})"), Value::object(),
+                       events);
+        Diplomacy::forget(state, 0);
+        EXPECT_EQ(state, parse(text));
+        EXPECT_TRUE(events.empty());
+    }
+}
+
 }  // namespace

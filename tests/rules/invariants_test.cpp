@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "rules/content_db.h"
 #include "rules/game_setup.h"
 #include "rules/map_index.h"
 

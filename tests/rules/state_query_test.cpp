@@ -51,6 +51,31 @@ TEST(StateQuery, Claims) {
     EXPECT_TRUE(StateQuery::claims(parse("{}"), content()).empty());
 }
 
+TEST(StateQuery, PlayerOf) {
+    const Value state = state_with("[]");
+    struct Case {
+        const char* name;
+        const Value* got;
+        const Value* want;
+    };
+    const Case cases[] = {
+        {"first seat", StateQuery::player_of(state, 0), &state["players"][0]},
+        {"last seat", StateQuery::player_of(state, 1), &state["players"][1]},
+        {"past the list", StateQuery::player_of(state, 2), nullptr},
+        {"neutral owner", StateQuery::player_of(state, -1), nullptr},
+        {"not a state", StateQuery::player_of(parse("[]"), 0), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.want);
+    }
+    Value changed = state;
+    Value* player = StateQuery::player_of(changed, 1);
+    ASSERT_NE(player, nullptr);
+    (*player)["vp"] = 3;  // the record itself
+    EXPECT_EQ(Val::get_int(Val::at(Val::get_list(changed, "players"), 1), "vp"), 3);
+}
+
 TEST(StateQuery, HomeOf) {
     struct Case {
         const char* name;

@@ -20,6 +20,8 @@ TEST(Value, IntegersReadTheSameSignedOrUnsigned) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(Val::is_int(Val::get(v, c.key)), c.is_int);
         EXPECT_EQ(Val::get_int(v, c.key, -1), c.want);
+        EXPECT_EQ(Val::find_int(v, c.key),
+                  c.is_int ? std::optional<int64_t>(c.want) : std::nullopt);
     }
     EXPECT_TRUE(Val::is_real(Val::get(v, "big")));
 }
@@ -39,6 +41,14 @@ TEST(Value, GettersToleratWrongKindsAndNeverInsert) {
     EXPECT_FALSE(Val::has(Value(5), "k"));
     EXPECT_TRUE(Val::at(Val::get(v, "list"), 3).is_null());
     EXPECT_EQ(v.size(), 4u);
+}
+
+TEST(Value, OneOf) {
+    constexpr std::string_view names[] = {"", "lord", "hero"};
+    EXPECT_TRUE(Val::one_of("hero", names));
+    EXPECT_TRUE(Val::one_of("", names));
+    EXPECT_FALSE(Val::one_of("Hero", names));
+    EXPECT_FALSE(Val::one_of("lord", {}));
 }
 
 TEST(Value, IdKeys) {
