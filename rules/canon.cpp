@@ -5,62 +5,74 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <memory>
 
 namespace Canon {
 namespace {
 
-// Appends to a string; the whole text is built in one buffer and never re-concatenated.
-struct TextSink {
-    std::string out;
-    void put(char c) { out.push_back(c); }
-    void put(std::string_view s) { out.append(s); }
-};
-
-// Feeds the digest in fixed chunks, so hashing a large state never holds its whole text.
-class DigestSink {
+// A fixed buffer in front of where the text goes: pieces are small, so copying them into one
+// buffer and handing it on in large chunks beats appending each piece where it ends up.
+template <typename Drain>
+class Buffered {
   public:
-    DigestSink() : _ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        EVP_DigestInit_ex(_ctx.get(), EVP_sha256(), nullptr);
-    }
+    explicit Buffered(Drain drain) : _drain(std::move(drain)) {}
     void put(char c) {
-        if (_used == _buf.size()) flush();
+        if (_used == SIZE) flush();
         _buf[_used++] = c;
     }
     void put(std::string_view s) {
-        while (!s.empty()) {
-            if (_used == _buf.size()) flush();
-            const size_t n = std::min(s.size(), _buf.size() - _used);
-            std::copy_n(s.data(), n, _buf.data() + _used);
-            _used += n;
-            s.remove_prefix(n);
+        if (s.size() <= SIZE - _used) {
+            char* out = _buf.data() + _used;
+            if (s.size() <= 16) {
+                for (char c : s) *out++ = c;
+            } else {
+                std::memcpy(out, s.data(), s.size());
+            }
+            _used += s.size();
+            return;
         }
-    }
-    std::string finish() {
         flush();
-        std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
-        unsigned int len = 0;
-        EVP_DigestFinal_ex(_ctx.get(), md.data(), &len);
-        return to_hex(md.data(), len);
-    }
-    static std::string to_hex(const unsigned char* md, unsigned int len) {
-        static constexpr char DIGITS[] = "0123456789abcdef";
-        std::string hex(len * 2, '0');
-        for (unsigned int i = 0; i < len; ++i) {
-            hex[2 * i] = DIGITS[md[i] >> 4];
-            hex[2 * i + 1] = DIGITS[md[i] & 15];
+        if (s.size() >= SIZE) {
+            _drain(s);
+            return;
         }
-        return hex;
+        std::memcpy(_buf.data(), s.data(), s.size());
+        _used = s.size();
+    }
+    void flush() {
+        if (_used) _drain(std::string_view(_buf.data(), _used));
+        _used = 0;
     }
 
   private:
-    void flush() {
-        if (_used) EVP_DigestUpdate(_ctx.get(), _buf.data(), _used);
-        _used = 0;
-    }
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> _ctx;
-    std::array<char, 1 << 16> _buf{};
+    static constexpr size_t SIZE = 1 << 16;
+    Drain _drain;
+    std::array<char, SIZE> _buf;  // left uninitialised: only the used part is ever read
     size_t _used = 0;
+};
+
+std::string to_hex(const unsigned char* md, unsigned int len) {
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    std::string hex(len * 2, '0');
+    for (unsigned int i = 0; i < len; ++i) {
+        hex[2 * i] = DIGITS[md[i] >> 4];
+        hex[2 * i + 1] = DIGITS[md[i] & 15];
+    }
+    return hex;
+}
+
+// The digest is fed chunk by chunk, so hashing a large state never holds its whole text.
+struct Digest {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+    Digest() { EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr); }
+    std::string finish() {
+        std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
+        unsigned int len = 0;
+        EVP_DigestFinal_ex(ctx.get(), md.data(), &len);
+        return to_hex(md.data(), len);
+    }
 };
 
 // Characters that need an escape; everything else, non-ASCII included, is written unchanged.
@@ -103,16 +115,9 @@ void write_text(Sink& sink, const std::string& s) {
 
 template <typename Sink>
 void write_int(Sink& sink, int64_t v) {
-    std::array<char, 24> buf{};
-    size_t pos = buf.size();
-    // Work on the unsigned magnitude so INT64_MIN prints correctly.
-    uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-    do {
-        buf[--pos] = static_cast<char>('0' + mag % 10);
-        mag /= 10;
-    } while (mag);
-    if (v < 0) buf[--pos] = '-';
-    sink.put(std::string_view(buf.data() + pos, buf.size() - pos));
+    std::array<char, 24> buf;
+    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), v).ptr;
+    sink.put(std::string_view(buf.data(), static_cast<size_t>(end - buf.data())));
 }
 
 template <typename Sink>
@@ -157,7 +162,14 @@ void write_map(Sink& sink, const Value& v) {
         entries[n++] = {&it.key(), &*it};
         prefetch_payload(*it);
     }
-    auto less = [](const Entry& a, const Entry& b) { return *a.first < *b.first; };
+    // Keys mostly differ in their first byte; settle those without a call to memcmp.
+    auto less = [](const Entry& a, const Entry& b) {
+        const std::string& x = *a.first;
+        const std::string& y = *b.first;
+        if (!x.empty() && !y.empty() && x[0] != y[0])
+            return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
+        return x < y;
+    };
     if (n > INLINE) {
         std::sort(entries, entries + n, less);
     } else {
@@ -187,6 +199,8 @@ void write_value(Sink& sink, const Value& v) {
                                                           : std::string_view("false"));
             return;
         case Value::value_t::number_integer:
+            write_int(sink, *v.get_ptr<const Value::number_integer_t*>());
+            return;
         case Value::value_t::number_unsigned:
             if (Val::is_int(v)) {
                 write_int(sink, *Val::as_int(v));
@@ -263,23 +277,33 @@ void collect_problems(const Value& v, const std::string& path, std::vector<std::
 
 }  // namespace
 
+// The writer with its 64 KB buffer lives on the heap, away from a deep walk's stack.
+template <typename Drain>
+void write_through(const Value& value, Drain drain) {
+    auto sink = std::make_unique<Buffered<Drain>>(std::move(drain));
+    write_value(*sink, value);
+    sink->flush();
+}
+
 std::string to_text(const Value& value) {
-    TextSink sink;
-    write_value(sink, value);
-    return std::move(sink.out);
+    std::string text;
+    write_through(value, [&text](std::string_view chunk) { text.append(chunk); });
+    return text;
 }
 
 std::string hash_of(const Value& value) {
-    auto sink = std::make_unique<DigestSink>();
-    write_value(*sink, value);
-    return sink->finish();
+    Digest digest;
+    write_through(value, [&digest](std::string_view chunk) {
+        EVP_DigestUpdate(digest.ctx.get(), chunk.data(), chunk.size());
+    });
+    return digest.finish();
 }
 
 std::string sha256_hex(std::string_view bytes) {
     std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
     unsigned int len = 0;
     EVP_Digest(bytes.data(), bytes.size(), md.data(), &len, EVP_sha256(), nullptr);
-    return DigestSink::to_hex(md.data(), len);
+    return to_hex(md.data(), len);
 }
 
 std::vector<std::string> problems(const Value& value, const std::string& path) {
