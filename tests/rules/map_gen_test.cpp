@@ -217,7 +217,7 @@ TEST(MapGen, SettingsOutOfRangeStaySafe) {
 
 // Every map passes the check or is the open-ground fallback, every capital can be left in every
 // direction, and rivers keep their rules.
-void sweep(const Value& content, int64_t last_seed) {
+void sweep(const Value& content, int64_t last_seed, const std::string& size = "standard") {
     const Value& mapgen = Val::get(content, "mapgen");
     const int64_t fallback = Val::get_int(mapgen, "max_map_attempts") + 1;
     const int64_t min_len = Val::get_int(mapgen, "river_min_length");
@@ -227,8 +227,9 @@ void sweep(const Value& content, int64_t last_seed) {
     const Value& terrain = Val::get_list(content, "terrain");
     for (int64_t seats = 2; seats <= 8; ++seats) {
         for (int64_t seed = 1; seed <= last_seed; ++seed) {
-            SCOPED_TRACE(std::to_string(seats) + " seats, seed " + std::to_string(seed));
-            const Value map = MapGen::generate(seed, seats, content);
+            SCOPED_TRACE(size + ", " + std::to_string(seats) + " seats, seed " +
+                         std::to_string(seed));
+            const Value map = MapGen::generate(seed, seats, content, size);
             const int64_t w = Val::get_int(map, "width"), h = Val::get_int(map, "height");
             const Value& cells = Val::get_list(map, "terrain");
             if (Val::get_int(map, "attempts") != fallback) {
@@ -255,8 +256,9 @@ TEST(MapGen, EveryFixtureMapIsFair) {
 }
 
 TEST(MapGen, EveryShippedMapIsFair) {
-    ASSERT_TRUE(Val::has(shipped(), "mapgen"));
-    sweep(shipped(), SWEEP_SEEDS);
+    const Value& sizes = Val::get_map(Val::get_map(shipped(), "mapgen"), "sizes");
+    ASSERT_FALSE(sizes.empty());
+    for (auto it = sizes.begin(); it != sizes.end(); ++it) sweep(shipped(), SWEEP_SEEDS, it.key());
 }
 
 // ---------------------------------------------------------------------------------------------
