@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "rules/content_db.h"
-#include "rules/value.h"
+#include "rules/base/value.h"
+#include "rules/content/content_db.h"
 
 namespace BenchData {
 

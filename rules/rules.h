@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "rules/value.h"
+#include "rules/base/value.h"
 
 namespace Rules {
 

@@ -2,11 +2,11 @@
 #include <cstdio>
 #include <string>
 
-#include "rules/canon.h"
-#include "rules/content_db.h"
-#include "rules/game_setup.h"
-#include "rules/invariants.h"
-#include "rules/value.h"
+#include "rules/base/canon.h"
+#include "rules/base/value.h"
+#include "rules/content/content_db.h"
+#include "rules/match/game_setup.h"
+#include "rules/match/invariants.h"
 
 namespace {
 

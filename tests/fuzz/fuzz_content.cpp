@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "rules/canon.h"
-#include "rules/content_db.h"
+#include "rules/base/canon.h"
+#include "rules/content/content_db.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view rest(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "rules/content_db.h"
-#include "rules/value.h"
+#include "rules/base/value.h"
+#include "rules/content/content_db.h"
 
 namespace TestData {
 
