@@ -1,0 +1,74 @@
+// A small hand-made match for the economy, research, intrigue and signature tests: a 6 x 6
+// plain map, three factions and a handful of units (tests/support/fixtures/economy).
+#pragma once
+
+#include <string>
+
+#include "rules/base/value.h"
+#include "rules/military/armies.h"
+#include "tests/support/test_data.h"
+
+namespace EconomyFixture {
+
+inline const Value& content() {
+    static const Value c = TestData::read_fixture("economy/content.json");
+    return c;
+}
+
+inline Value player(int64_t seat, const char* faction) {
+    return Value{{"id", seat},
+                 {"faction", faction},
+                 {"alive", true},
+                 {"materiel", 100},
+                 {"energy", 10},
+                 {"command", 5},
+                 {"vp", 0},
+                 {"grief", 0},
+                 {"grief_total", 0},
+                 {"techs", Value::array()},
+                 {"research", ""},
+                 {"research_progress", 0},
+                 {"doctrines", Value::array()},
+                 {"agendas", Value::array()},
+                 {"oathbreaker_until", 0},
+                 {"wounded", Value::array()},
+                 {"ready_lords", Value::array()},
+                 {"characters_made", 0},
+                 {"handicap_pct", 0}};
+}
+
+// Seats with the given factions; no strongholds, armies or treaties yet.
+inline Value state(std::initializer_list<const char*> factions, int64_t round = 5) {
+    Value s{{"round", round}, {"phase", "planning"}, {"next_id", 100}};
+    s["map"] = Value{{"width", 6}, {"height", 6}, {"terrain", Value::array()}};
+    for (int i = 0; i < 36; ++i) s["map"]["terrain"].push_back(0);
+    s["players"] = Value::array();
+    int64_t seat = 0;
+    for (const char* f : factions) s["players"].push_back(player(seat++, f));
+    for (const char* key : {"strongholds", "armies", "relics", "battles", "treaties", "offers",
+                            "whispers", "verdicts", "wrecks"})
+        s[key] = Value::array();
+    return s;
+}
+
+inline Value& add_hold(Value& s, int64_t id, int64_t owner, int64_t cell, int64_t capital_of = -1) {
+    s["strongholds"].push_back(Value{{"id", id},
+                                     {"owner", owner},
+                                     {"cell", cell},
+                                     {"capital_of", capital_of},
+                                     {"level", 1},
+                                     {"buildings", Value::array()},
+                                     {"work", Value{{"id", ""}, {"left", 0}}}});
+    return s["strongholds"].back();
+}
+
+// An army with the units' squads; order "none" unless given.
+inline Value& add_army(Value& s, int64_t id, int64_t owner, int64_t cell,
+                       std::initializer_list<const char*> units) {
+    Value army = Armies::new_army(id, owner, cell);
+    for (const char* u : units) Armies::add_squad(army, u, content());
+    s["armies"].push_back(std::move(army));
+    return s["armies"].back();
+}
+
+}  // namespace EconomyFixture
