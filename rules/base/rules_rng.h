@@ -30,7 +30,13 @@ class RulesRng {
     // A uniform integer 0 .. n - 1 for 1 <= n <= 2^32; always consumes at least one output.
     int64_t below(int64_t n);
     int64_t between(int64_t lo, int64_t hi) { return lo + below(hi - lo + 1); }
-    int64_t d6() { return below(6) + 1; }
+    // below(6) + 1 without its divisions: the same rejection limit, then a modulo by a constant.
+    int64_t d6() {
+        constexpr uint32_t LIMIT = 4294967292u;  // 2^32 - 2^32 % 6
+        uint32_t x = next_u32();
+        while (x >= LIMIT) x = next_u32();
+        return static_cast<int64_t>(x % 6u) + 1;
+    }
     std::vector<int64_t> roll_d6(int64_t count);
 
     template <typename T>

@@ -24,6 +24,21 @@ TEST(RulesRng, ReferenceOutputs) {
     }
 }
 
+TEST(RulesRng, DieDrawsTheSameAsBelowSix) {
+    // Outputs 2^32 - 4 .. 2^32 - 1 are rejected: a = 2^32 - 1, b = n = 0 makes the first one so.
+    const std::vector<std::vector<int64_t>> states = {
+        {4294967295, 0, 0, 0}, {4294967292, 0, 5, 0}, {4294967291, 0, 7, 0}};
+    for (const auto& state : states) {
+        RulesRng fast = RulesRng::from_state(state);
+        RulesRng slow = RulesRng::from_state(state);
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(fast.d6(), slow.below(6) + 1);
+        EXPECT_EQ(fast.get_state(), slow.get_state());
+    }
+    RulesRng fast = RulesRng::from_seed(12345, 65536);
+    RulesRng slow = RulesRng::from_seed(12345, 65536);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(fast.d6(), slow.below(6) + 1);
+}
+
 TEST(RulesRng, DrawsConsumeOutputsAsSpecified) {
     RulesRng dice = RulesRng::from_seed(0);
     EXPECT_EQ(dice.roll_d6(5), (std::vector<int64_t>{5, 6, 3, 2, 2}));

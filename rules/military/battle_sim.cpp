@@ -1,0 +1,496 @@
+// The battle engine over typed tables: shooting, charges, melee, morale and stepping up.
+#include "rules/military/battle_sim.h"
+
+#include <algorithm>
+
+#include "rules/match/round_events.h"
+
+namespace {
+
+constexpr std::string_view SIDE_NAME[2] = {"a", "d"};
+// Far above any legal attack (60 models of 15 dice); keeps a corrupt pool from rolling for ever.
+constexpr int64_t MAX_DICE = 4096;
+
+int64_t _clamp(int64_t v, int64_t lo, int64_t hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+SimProfile _profile(const Value& p) {
+    SimProfile out;
+    out.dice = Val::get_int(p, "dice");
+    out.hit = Val::get_int(p, "hit", 6);
+    out.strength = Val::get_int(p, "strength", 1);
+    out.pierce = Val::get_int(p, "pierce");
+    out.damage = Val::get_int(p, "damage", 1);
+    return out;
+}
+
+// Rolls n dice and counts those showing `at_least` or more.
+int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least, Value* log) {
+    int64_t count = 0;
+    n = std::min(n, MAX_DICE);
+    // A local generator stays in registers through the loop.
+    RulesRng local = rng;
+    if (log) {
+        log->get_ref<Value::array_t&>().reserve(static_cast<std::size_t>(n));
+        for (int64_t i = 0; i < n; ++i) {
+            const int64_t die = local.d6();
+            count += die >= at_least;
+            log->push_back(die);
+        }
+    } else {
+        for (int64_t i = 0; i < n; ++i) count += local.d6() >= at_least;
+    }
+    rng = local;
+    return count;
+}
+
+}  // namespace
+
+SimSquad SimSquad::from(const Value& squad, const Value& content) {
+    SimSquad s;
+    const Value* unit = Val::find(Val::get_map(content, "units"), Val::get_text(squad, "unit"));
+    if (unit) {
+        s.unit_models = Val::get_int(*unit, "models");
+        s.wounds = Val::get_int(*unit, "wounds");
+        s.move = Val::get_int(*unit, "move");
+        s.toughness = Val::get_int(*unit, "toughness");
+        s.save = Val::get_int(*unit, "save");
+        s.leadership = Val::get_int(*unit, "leadership");
+        for (const Value& k : Val::get_list(*unit, "keywords"))
+            if (Val::to_text(k) == "indirect") s.indirect = true;
+        s.ranged = _profile(Val::get(*unit, "ranged"));
+        s.melee = _profile(Val::get(*unit, "melee"));
+    } else {
+        s.ranged.dice = 0;
+        s.melee.dice = 0;
+    }
+    s.pool = Val::get_int(squad, "pool");
+    s.rank = Val::get_int(squad, "rank");
+    s.slot = Val::get_int(squad, "slot", -1);
+    s.shaken = Val::get_bool(squad, "shaken");
+    s.broken = Val::get_bool(squad, "broken");
+    s.off = Val::get_bool(squad, "off");
+    s.count = s.models();
+    return s;
+}
+
+void BattleSim::load(const Value& battle, const Value& attacker, const Value& defender,
+                     const DefenderGround& ground, const Value& content, const Modifiers& mods_a,
+                     const Modifiers& mods_d) {
+    const Value& rules = Val::get_map(content, "rules");
+    const Value& b = Val::get_map(rules, "battle");
+    _rules.rounds_per_round = Val::get_int(b, "rounds_per_round", 1);
+    _rules.charge_target = Val::get_int(b, "charge_target", 7);
+    _rules.charge_bonus_dice = Val::get_int(b, "charge_bonus_dice");
+    _rules.dug_in_save = Val::get_int(b, "dug_in_save");
+    _rules.back_rank_hit_penalty = Val::get_int(b, "back_rank_hit_penalty");
+    _rules.flank_hit_bonus = Val::get_int(b, "flank_hit_bonus");
+    _rules.shaken_hit_penalty = Val::get_int(b, "shaken_hit_penalty");
+    _rules.morale_half_strength = Val::get_int(b, "morale_half_strength");
+    _rules.morale_lost_fight = Val::get_int(b, "morale_lost_fight");
+    _rules.rank_leadership_max = Val::get_int(Val::get_map(rules, "army"), "rank_leadership_max");
+
+    _cell = Val::get_int(battle, "cell", -1);
+    _age = Val::get_int(battle, "age");
+    _meeting = Val::get_bool(battle, "meeting");
+    _ground_cover = ground.cover;
+    _ground_dug_in = ground.dug_in;
+    const Value& lost = Val::get_map(battle, "lost");
+
+    const Value* armies[2] = {&attacker, &defender};
+    const Modifiers* mods[2] = {&mods_a, &mods_d};
+    for (int s = 0; s < 2; ++s) {
+        Side& side = _side[s];
+        const Value& army = *armies[s];
+        const Value& squads = Val::get_list(army, "squads");
+        side.squads.clear();
+        side.squads.reserve(squads.size());
+        for (const Value& squad : squads) side.squads.push_back(SimSquad::from(squad, content));
+        side.records = &squads;
+        const Modifiers& m = *mods[s];
+        side.mods.ranged_hit = Mods::value(m, "ranged_hit");
+        side.mods.melee_hit = Mods::value(m, "melee_hit");
+        side.mods.charge = Mods::value(m, "charge");
+        side.mods.leadership = Mods::value(m, "leadership");
+        side.mods.save_cover = Mods::value(m, "save_cover");
+        side.stance = Val::get_text(Val::get_map(army, "order"), "stance");
+        side.charges = side.stance == "assault";
+        side.lost = Val::get_int(lost, SIDE_NAME[s]);
+        side.army = Val::get_int(army, "id");
+        side.owner = Val::get_int(army, "owner", -1);
+        side.garrison = Val::get_bool(army, "garrison");
+    }
+
+    // A lock that names no squad of its army is dead.
+    _locks.clear();
+    const auto na = static_cast<int64_t>(_side[A].squads.size());
+    const auto nd = static_cast<int64_t>(_side[D].squads.size());
+    for (const Value& lock : Val::get_list(battle, "locks")) {
+        const auto ia = Val::as_int(Val::at(lock, 0));
+        const auto id = Val::as_int(Val::at(lock, 1));
+        if (Val::size(lock) != 2 || !ia || !id) continue;
+        if (*ia < 0 || *ia >= na || *id < 0 || *id >= nd) continue;
+        _locks.emplace_back(*ia, *id);
+    }
+}
+
+void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
+    Value* armies[2] = {&attacker, &defender};
+    for (int s = 0; s < 2; ++s) {
+        Value* squads = Val::find_mut(*armies[s], "squads");
+        if (!squads || !squads->is_array()) continue;
+        const auto& sim = _side[s].squads;
+        const std::size_t n = std::min(sim.size(), squads->size());
+        for (std::size_t i = 0; i < n; ++i) {
+            Value& rec = (*squads)[i];
+            if (!rec.is_object()) continue;
+            rec["pool"] = sim[i].pool;
+            rec["slot"] = sim[i].slot;
+            rec["shaken"] = sim[i].shaken;
+            rec["broken"] = sim[i].broken;
+        }
+    }
+    if (!battle.is_object()) return;
+    Value locks = Value::array();
+    for (const auto& [a, d] : _locks) locks.push_back(Value::array({a, d}));
+    battle["locks"] = std::move(locks);
+    battle["lost"] = Value{{"a", _side[A].lost}, {"d", _side[D].lost}};
+}
+
+std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
+    _log = log && log->is_array() ? log : nullptr;
+    _rng = &rng;
+    if (_log) _log_state(*_log, 0);
+    std::string_view winner;
+    Round r;
+    for (int64_t n = 1; n <= _rules.rounds_per_round; ++n) {
+        const int64_t before[2] = {_model_count(A), _model_count(D)};
+        r.n = n;
+        r.cover = _meeting ? 0 : _ground_cover;
+        r.dug_in = _age == 0 && n == 1 && !_meeting && _ground_dug_in;
+        for (Side& side : _side) {
+            for (SimSquad& s : side.squads) {
+                s.start = s.count;
+                s.dealt = 0;
+                s.taken = 0;
+                s.charged = false;
+            }
+        }
+        _drop_dead_locks();
+        _shooting(r);
+        _charges(r);
+        _fights(r);
+        _morale(r);
+        _drop_dead_locks();
+        _step_up(A);
+        _step_up(D);
+        for (int s = 0; s < 2; ++s) _side[s].lost += before[s] - _model_count(s);
+        if (_log) _log_state(*_log, n);
+        if (!_has_active(A)) {
+            winner = "d";
+            break;
+        }
+        if (!_has_active(D)) {
+            winner = "a";
+            break;
+        }
+    }
+    _log = nullptr;
+    _rng = nullptr;
+    return winner;
+}
+
+BattleSim::SlotMap BattleSim::_slots(int side) const {
+    SlotMap map;
+    map.fill(-1);
+    const auto& squads = _side[side].squads;
+    for (std::size_t i = 0; i < squads.size(); ++i) {
+        const SimSquad& s = squads[i];
+        // Two active squads in one slot (a corrupt save): the first one holds it.
+        if (s.active() && s.slot >= 0 && s.slot < 6 && map[s.slot] < 0)
+            map[s.slot] = static_cast<int>(i);
+    }
+    return map;
+}
+
+bool BattleSim::_locked(int side, int pos) const {
+    for (const auto& lock : _locks)
+        if ((side == A ? lock.first : lock.second) == pos) return true;
+    return false;
+}
+
+bool BattleSim::_has_active(int side) const {
+    for (const SimSquad& s : _side[side].squads)
+        if (s.active()) return true;
+    return false;
+}
+
+int64_t BattleSim::_model_count(int side) const {
+    int64_t n = 0;
+    for (const SimSquad& s : _side[side].squads) n += s.count;
+    return n;
+}
+
+void BattleSim::_drop_dead_locks() {
+    std::erase_if(_locks, [this](const auto& lock) {
+        return !_side[A].squads[lock.first].active() || !_side[D].squads[lock.second].active();
+    });
+}
+
+AttackRoll BattleSim::roll_attack(const SimSquad& striker, const SimSquad& target,
+                                  const SimProfile& profile, int64_t extra_dice, int64_t hit_mod,
+                                  int64_t cover, RulesRng& rng, DiceLog* dice) {
+    AttackRoll roll;
+    const int64_t count = std::min(striker.models(), MAX_DICE) * (profile.dice + extra_dice);
+    roll.hit_on = _clamp(profile.hit - hit_mod, 2, 6);
+    roll.wound_on = _clamp(4 + target.toughness - profile.strength, 2, 6);
+    roll.save_on = std::max<int64_t>(target.save + profile.pierce - cover, 2);
+    const int64_t hits = _count_at_least(rng, count, roll.hit_on, dice ? &dice->hit : nullptr);
+    const int64_t wounds = _count_at_least(rng, hits, roll.wound_on, dice ? &dice->wound : nullptr);
+    int64_t failed = wounds;
+    if (roll.save_on <= 6)
+        failed = wounds - _count_at_least(rng, wounds, roll.save_on, dice ? &dice->save : nullptr);
+    roll.damage = failed * profile.damage;
+    return roll;
+}
+
+int64_t BattleSim::_attack(const Round& r, std::string_view phase, int side, int pos, int target,
+                           const SimProfile& profile, int64_t extra, int64_t hit_mod,
+                           int64_t cover) {
+    const SimSquad& striker = _side[side].squads[pos];
+    const SimSquad& victim = _side[1 - side].squads[target];
+    if (!_log) return roll_attack(striker, victim, profile, extra, hit_mod, cover, *_rng).damage;
+    DiceLog dice;
+    const AttackRoll roll =
+        roll_attack(striker, victim, profile, extra, hit_mod, cover, *_rng, &dice);
+    _log->push_back(RoundEvents::attack(_cell, r.n, phase, SIDE_NAME[side], pos, target,
+                                        roll.hit_on, dice.hit, roll.wound_on, dice.wound,
+                                        roll.save_on, dice.save, roll.damage));
+    return roll.damage;
+}
+
+void BattleSim::_shooting(const Round& r) {
+    for (int side = 0; side < 2; ++side) {
+        const int other = 1 - side;
+        const SlotMap map = _slots(other);
+        auto& squads = _side[side].squads;
+        auto& targets = _side[other].squads;
+        for (std::size_t i = 0; i < squads.size(); ++i) {
+            const SimSquad& s = squads[i];
+            const int pos = static_cast<int>(i);
+            if (!s.active() || s.off || s.ranged.dice <= 0 || _locked(side, pos)) continue;
+            bool flank = false;
+            const int target = _pick_target(s.slot, other, map, flank);
+            if (target < 0) continue;
+            int64_t hit_mod = _side[side].mods.ranged_hit;
+            if (s.slot >= 3 && !s.indirect) hit_mod -= _rules.back_rank_hit_penalty;
+            if (flank) hit_mod += _rules.flank_hit_bonus;
+            if (s.shaken) hit_mod -= _rules.shaken_hit_penalty;
+            // Only the attacker's shots meet the defender's cover.
+            int64_t cover = 0;
+            if (side == A)
+                cover = r.cover + (r.dug_in ? _rules.dug_in_save : 0) + _side[D].mods.save_cover;
+            // Held until both sides have shot; damage is never negative, so one floor at 0 after
+            // the sum is the same as a floor after each shot.
+            targets[static_cast<std::size_t>(target)].held +=
+                _attack(r, "shoot", side, pos, target, s.ranged, 0, hit_mod, cover);
+        }
+    }
+    for (Side& side : _side) {
+        for (SimSquad& s : side.squads) {
+            if (s.held == 0) continue;
+            s.hurt(s.held);
+            s.held = 0;
+        }
+    }
+}
+
+int BattleSim::_pick_target(int64_t shooter_slot, int other, const SlotMap& map,
+                            bool& flank) const {
+    const int own = static_cast<int>(((shooter_slot % 3) + 3) % 3);
+    int columns[3] = {own, 0, 2};
+    if (own == 1) {
+        if (_column_models(other, map, 2) > _column_models(other, map, 0)) {
+            columns[1] = 2;
+            columns[2] = 0;
+        }
+    } else {
+        columns[1] = 1;
+        columns[2] = 2 - own;
+    }
+    for (int c : columns) {
+        for (int slot : {c, c + 3}) {
+            const int pos = map[static_cast<std::size_t>(slot)];
+            if (pos < 0 || _locked(other, pos)) continue;
+            flank = c != own;
+            return pos;
+        }
+    }
+    return -1;
+}
+
+int64_t BattleSim::_column_models(int side, const SlotMap& map, int column) const {
+    int64_t n = 0;
+    for (int slot : {column, column + 3}) {
+        const int pos = map[static_cast<std::size_t>(slot)];
+        if (pos >= 0) n += _side[side].squads[static_cast<std::size_t>(pos)].count;
+    }
+    return n;
+}
+
+void BattleSim::_charges(const Round& r) {
+    struct Charge {
+        int side;
+        int charger;
+        int target;
+    };
+    const SlotMap maps[2] = {_slots(A), _slots(D)};
+    std::array<Charge, 6> made;
+    std::size_t made_count = 0;
+    for (int side = 0; side < 2; ++side) {
+        if (!_side[side].charges) continue;
+        const int other = 1 - side;
+        for (int column = 0; column < 3; ++column) {
+            const int charger = maps[side][static_cast<std::size_t>(column)];
+            const int target = maps[other][static_cast<std::size_t>(column)];
+            if (charger < 0 || target < 0) continue;
+            const SimSquad& s = _side[side].squads[static_cast<std::size_t>(charger)];
+            if (s.off || _locked(side, charger) || _locked(other, target)) continue;
+            // The defender's cover makes charging it harder.
+            const int64_t need = _rules.charge_target + (side == A ? r.cover : 0);
+            const int64_t d1 = _rng->d6();
+            const int64_t d2 = _rng->d6();
+            const int64_t total = d1 + d2 + s.move + _side[side].mods.charge;
+            const bool ok = total >= need;
+            if (_log)
+                _log->push_back(RoundEvents::charge(_cell, SIDE_NAME[side], charger, target,
+                                                    Value::array({d1, d2}), total, need, ok));
+            if (ok) made[made_count++] = {side, charger, target};
+        }
+    }
+    for (std::size_t k = 0; k < made_count; ++k) {
+        const Charge& c = made[k];
+        _side[c.side].squads[static_cast<std::size_t>(c.charger)].charged = true;
+        const std::pair<int64_t, int64_t> lock =
+            c.side == A ? std::pair<int64_t, int64_t>{c.charger, c.target}
+                        : std::pair<int64_t, int64_t>{c.target, c.charger};
+        if (std::find(_locks.begin(), _locks.end(), lock) == _locks.end()) _locks.push_back(lock);
+    }
+}
+
+void BattleSim::_fights(const Round& r) {
+    auto sorted = _locks;
+    std::sort(sorted.begin(), sorted.end());
+    const int64_t bonus = _rules.charge_bonus_dice;
+    for (const auto& [la, ld] : sorted) {
+        const int a = static_cast<int>(la);
+        const int d = static_cast<int>(ld);
+        SimSquad& sa = _side[A].squads[static_cast<std::size_t>(la)];
+        SimSquad& sd = _side[D].squads[static_cast<std::size_t>(ld)];
+        const bool ca = sa.charged;
+        const bool cd = sd.charged;
+        if (ca != cd) {
+            // The charger strikes first; the other strikes back with what it has left.
+            const int first = ca ? A : D;
+            const int second = 1 - first;
+            const int fpos = ca ? a : d;
+            const int spos = ca ? d : a;
+            SimSquad& ftarget = first == A ? sd : sa;
+            SimSquad& starget = first == A ? sa : sd;
+            ftarget.hurt(_strike(r, first, fpos, spos, bonus));
+            starget.hurt(_strike(r, second, spos, fpos, 0));
+        } else {
+            const int64_t extra = ca ? bonus : 0;
+            const int64_t to_d = _strike(r, A, a, d, extra);
+            const int64_t to_a = _strike(r, D, d, a, extra);
+            sd.hurt(to_d);
+            sa.hurt(to_a);
+        }
+    }
+}
+
+int64_t BattleSim::_strike(const Round& r, int side, int pos, int target, int64_t extra) {
+    const SimSquad& s = _side[side].squads[static_cast<std::size_t>(pos)];
+    if (!s.active() || s.off) return 0;
+    int64_t hit_mod = _side[side].mods.melee_hit;
+    if (s.shaken) hit_mod -= _rules.shaken_hit_penalty;
+    const int64_t damage = _attack(r, "fight", side, pos, target, s.melee, extra, hit_mod, 0);
+    _side[side].squads[static_cast<std::size_t>(pos)].dealt += damage;
+    _side[1 - side].squads[static_cast<std::size_t>(target)].taken += damage;
+    return damage;
+}
+
+void BattleSim::_morale(const Round& r) {
+    for (int side = 0; side < 2; ++side) {
+        auto& squads = _side[side].squads;
+        for (std::size_t i = 0; i < squads.size(); ++i) {
+            SimSquad& s = squads[i];
+            if (s.broken) continue;
+            const int64_t now = s.count;
+            if (now == 0) continue;
+            if (now >= s.start) {
+                s.shaken = false;
+                continue;
+            }
+            int64_t add = 0;
+            if (now * 2 <= s.unit_models) add += _rules.morale_half_strength;
+            if (s.taken > s.dealt) add += _rules.morale_lost_fight;
+            const int64_t leadership = s.leadership + std::min(s.rank, _rules.rank_leadership_max) +
+                                       _side[side].mods.leadership;
+            const int64_t d1 = _rng->d6();
+            const int64_t d2 = _rng->d6();
+            const int64_t total = d1 + d2 + add;
+            std::string_view result = "pass";
+            if (total <= leadership) {
+                s.shaken = false;
+            } else if (!s.shaken) {
+                s.shaken = true;
+                result = "shaken";
+            } else {
+                s.broken = true;
+                result = "broken";
+            }
+            if (_log)
+                _log->push_back(RoundEvents::morale(_cell, r.n, SIDE_NAME[side],
+                                                    static_cast<int64_t>(i), Value::array({d1, d2}),
+                                                    total, leadership, result));
+        }
+    }
+}
+
+void BattleSim::_step_up(int side) {
+    const SlotMap map = _slots(side);
+    auto& squads = _side[side].squads;
+    for (int column = 0; column < 3; ++column) {
+        const int back = map[static_cast<std::size_t>(column + 3)];
+        if (map[static_cast<std::size_t>(column)] >= 0 || back < 0) continue;
+        for (SimSquad& s : squads)
+            if (s.slot == column) s.slot = column + 3;
+        squads[static_cast<std::size_t>(back)].slot = column;
+    }
+}
+
+void BattleSim::_log_state(Value& log, int64_t round) const {
+    Value locks = Value::array();
+    for (const auto& [a, d] : _locks) locks.push_back(Value::array({a, d}));
+    Value sides[2];
+    for (int s = 0; s < 2; ++s) {
+        const Side& side = _side[s];
+        Value squads = Value::array();
+        const Value& records = side.records ? *side.records : Val::empty_list();
+        for (std::size_t i = 0; i < side.squads.size(); ++i) {
+            Value rec = Val::at(records, static_cast<int64_t>(i));
+            if (!rec.is_object()) rec = Value::object();
+            rec["pool"] = side.squads[i].pool;
+            rec["slot"] = side.squads[i].slot;
+            rec["shaken"] = side.squads[i].shaken;
+            rec["broken"] = side.squads[i].broken;
+            squads.push_back(std::move(rec));
+        }
+        sides[s] =
+            RoundEvents::battle_side(side.army, side.owner, side.garrison, side.stance, squads);
+    }
+    log.push_back(RoundEvents::battle_state(
+        _cell, round, _age, _meeting, _meeting ? 0 : _ground_cover, locks, sides[A], sides[D]));
+}
