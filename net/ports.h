@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Which step of writing a whole file failed.
@@ -59,12 +61,69 @@ class WarningLog {
     virtual void warn(const std::string& line) = 0;
 };
 
+// One HTTP request of the server clients.
+struct HttpRequest {
+    std::string method;  // "GET", "POST" or "PUT"
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;      // sent with POST and PUT
+    int64_t max_body = 0;  // a longer answer body is no answer; 0: no cap
+};
+
+struct HttpAnswer {
+    int64_t status = 0;  // 0: no answer (no connection, cut off, too long)
+    std::string body;
+};
+
+// Redirects are never followed: a 3xx comes back as an answer like any other status.
+class HttpTransport {
+  public:
+    virtual ~HttpTransport() = default;
+    // The request's id, 0 when it cannot start. `done` is called once, later, never from inside
+    // send, and never after cancel of that id.
+    virtual uint64_t send(const HttpRequest& request, std::function<void(HttpAnswer)> done) = 0;
+    virtual void cancel(uint64_t id) = 0;
+};
+
+// One-shot timers and calls at the end of the current frame, on the one main thread.
+class Scheduler {
+  public:
+    virtual ~Scheduler() = default;
+    // The timer's id, never 0; after cancel of that id, `fire` is not called.
+    virtual uint64_t after(double seconds, std::function<void()> fire) = 0;
+    virtual void cancel(uint64_t id) = 0;
+    virtual void end_of_frame(std::function<void()> call) = 0;
+};
+
+// The one sound the services play; silent until the client binds it to its sound player.
+class SoundCue {
+  public:
+    virtual ~SoundCue() = default;
+    virtual void play(const std::string& /*event*/, double /*pitch*/ = 1.0) {}
+};
+
+// The protected store of one secret, the chat bearer token.
+class CredentialStore {
+  public:
+    virtual ~CredentialStore() = default;
+    // False when the store did not take it.
+    virtual bool store(const std::string& secret) = 0;
+    // nullopt when there is none or the store cannot be read.
+    virtual std::optional<std::string> read() = 0;
+    // True when no secret is stored afterwards.
+    virtual bool remove() = 0;
+};
+
 // The ports handed to the sessions and stores; they are not owned.
 struct NetPorts {
     Files* files = nullptr;
     Clock* clock = nullptr;
     Entropy* entropy = nullptr;
     WarningLog* log = nullptr;
+    HttpTransport* http = nullptr;
+    Scheduler* scheduler = nullptr;
+    SoundCue* sound = nullptr;
+    CredentialStore* credentials = nullptr;
     std::filesystem::path data_dir;
     std::filesystem::path records_path;  // empty: data_dir / "records.json"
 
