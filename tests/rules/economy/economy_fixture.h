@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "rules/base/canon.h"
 #include "rules/base/value.h"
 #include "rules/military/armies.h"
 #include "tests/support/test_data.h"
@@ -69,6 +70,40 @@ inline Value& add_army(Value& s, int64_t id, int64_t owner, int64_t cell,
     for (const char* u : units) Armies::add_squad(army, u, content());
     s["armies"].push_back(std::move(army));
     return s["armies"].back();
+}
+
+}  // namespace EconomyFixture
+
+namespace EconomyFixture {
+
+// The fixture content with no income, upkeep or command gain, so that a test of a later economy
+// step sees only that step's changes to the stocks.
+inline const Value& quiet() {
+    static const Value c = [] {
+        Value q = content();
+        q["rules"]["stronghold"]["base_materiel"] = 0;
+        q["rules"]["stronghold"]["base_energy"] = 0;
+        q["rules"]["command"]["per_round"] = 0;
+        q["rules"]["upkeep"]["points_per_step"] = 100000;
+        for (Value& t : q["terrain"]) {
+            t["yield_materiel"] = 0;
+            t["yield_energy"] = 0;
+        }
+        return q;
+    }();
+    return c;
+}
+
+// Events of the given kinds only, one canonical line each.
+inline std::string lines_of(const Value& events, std::initializer_list<const char*> kinds = {}) {
+    std::string out;
+    for (const Value& e : events) {
+        const std::string t = Val::get_text(e, "t");
+        bool wanted = kinds.size() == 0;
+        for (const char* k : kinds) wanted = wanted || t == k;
+        if (wanted) out += Canon::to_text(e) + "\n";
+    }
+    return out;
 }
 
 }  // namespace EconomyFixture
