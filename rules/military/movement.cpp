@@ -1,0 +1,401 @@
+// The movement step: every army with a path moves in ticks, all at once; collisions of hostile
+// armies open battles, and an empty hostile stronghold raises a garrison to fight the intruder.
+#include "rules/military/movement.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "rules/diplomacy/diplomacy.h"
+#include "rules/match/round_events.h"
+#include "rules/military/armies.h"
+#include "rules/military/battle.h"
+
+namespace Movement {
+
+namespace {
+
+// No army: ids are any integers in a corrupt save, so none of them can serve.
+constexpr int64_t NONE = std::numeric_limits<int64_t>::min();
+
+// The working record of one call of `run`. Armies are held by id and found by their position in
+// "armies", which only grows during movement (garrisons are appended).
+struct Pass {
+    Pass(Value& s, const CellIndex& i, const Value& c, RulesRng& r, Value& e)
+        : state(s), index(i), content(c), rng(r), events(e) {}
+
+    Value& state;
+    const CellIndex& index;
+    const Value& content;
+    RulesRng& rng;
+    Value& events;
+
+    Value* armies = nullptr;
+    std::set<int64_t> engaged;
+    std::map<int64_t, int64_t> mp;
+    std::map<int64_t, int64_t> waits;
+    std::set<int64_t> stepped;
+    std::set<int64_t> halted;
+    int64_t max_waits = 1;
+    bool river_ends = false;
+    int64_t safe_rounds = 0;
+    int64_t round = 0;
+
+    std::vector<int64_t> occupant;  // per cell
+    std::vector<int64_t> occupied;  // the cells set in `occupant`, to clear them again
+    std::map<int64_t, std::size_t> army_of;
+    std::vector<int64_t> hold_at;  // per cell, the position in "strongholds", or -1
+    std::map<int64_t, int64_t> target;
+    std::vector<int64_t> movers;
+    std::set<int64_t> going;
+};
+
+Value& _army(Pass& p, int64_t id) {
+    return (*p.armies)[p.army_of.at(id)];
+}
+
+int64_t _owner(Pass& p, int64_t id) {
+    return Val::get_int(_army(p, id), "owner", -1);
+}
+
+int64_t _cell(Pass& p, int64_t id) {
+    return Val::get_int(_army(p, id), "cell", -1);
+}
+
+bool _is(const std::set<int64_t>& set, int64_t id) {
+    return set.count(id) != 0;
+}
+
+int64_t _occupant(const Pass& p, int64_t cell) {
+    return p.index.on_map(cell) ? p.occupant[static_cast<std::size_t>(cell)] : NONE;
+}
+
+const Value* _hold(const Pass& p, int64_t cell) {
+    if (!p.index.on_map(cell)) return nullptr;
+    const int64_t at = p.hold_at[static_cast<std::size_t>(cell)];
+    return at < 0 ? nullptr : &Val::at(Val::get_list(p.state, "strongholds"), at);
+}
+
+bool _hostile(Pass& p, int64_t owner_a, int64_t owner_b) {
+    return Diplomacy::hostile(p.state, owner_a, owner_b);
+}
+
+void _set_path(Value& army, Value path) {
+    Value* order = Val::find_mut(army, "order");
+    if (order && order->is_object()) (*order)["path"] = std::move(path);
+}
+
+void _halt(Pass& p, int64_t id, std::string_view rule, std::string_view why, bool drop) {
+    p.halted.insert(id);
+    p.going.erase(id);
+    Value& army = _army(p, id);
+    if (drop) _set_path(army, Value::array());
+    p.events.push_back(RoundEvents::stopped(id, Val::get_int(army, "owner", -1),
+                                            Val::get_int(army, "cell", -1), rule, why));
+}
+
+std::string_view _evade_kind(Pass& p, int64_t id, const Value& foe) {
+    const Value& army = _army(p, id);
+    const std::string type = Val::get_text(Val::get_map(army, "order"), "type");
+    if (type == "scout") return "scout_evaded";
+    if (type == "raid" && Armies::points(foe, p.content) > Armies::points(army, p.content))
+        return "raid_evaded";
+    return "";
+}
+
+void _evade(Pass& p, int64_t id, std::string_view kind) {
+    p.halted.insert(id);
+    p.going.erase(id);
+    Value& army = _army(p, id);
+    _set_path(army, Value::array());
+    const int64_t owner = Val::get_int(army, "owner", -1);
+    const int64_t cell = Val::get_int(army, "cell", -1);
+    p.events.push_back(kind == "scout_evaded" ? RoundEvents::scout_evaded(id, owner, cell)
+                                              : RoundEvents::raid_evaded(id, owner, cell));
+}
+
+// Tests each army against the other before either evades; true when either did.
+bool _evade_pair(Pass& p, int64_t first, int64_t second) {
+    const std::string_view k1 = _evade_kind(p, first, _army(p, second));
+    const std::string_view k2 = _evade_kind(p, second, _army(p, first));
+    if (!k1.empty()) _evade(p, first, k1);
+    if (!k2.empty()) _evade(p, second, k2);
+    return !k1.empty() || !k2.empty();
+}
+
+void _wait(Pass& p, int64_t id) {
+    if (++p.waits[id] >= p.max_waits) _halt(p, id, "M5", "way_blocked", false);
+}
+
+void _engage(Pass& p, int64_t attacker, int64_t defender, bool meeting, std::string_view rule) {
+    p.engaged.insert(attacker);
+    p.engaged.insert(defender);
+    const int64_t cell = _cell(p, defender);
+    const int64_t owner_a = _owner(p, attacker);
+    const int64_t owner_d = _owner(p, defender);
+    Value* battles = Val::find_mut(p.state, "battles");
+    battles->push_back(Battle::new_battle(cell, attacker, defender, meeting));
+    p.events.push_back(
+        RoundEvents::engaged(cell, attacker, defender, owner_a, owner_d, meeting, rule));
+}
+
+int64_t _slower(Pass& p, int64_t a, int64_t b) {
+    const int64_t ma = Armies::move_of(_army(p, a), p.content);
+    const int64_t mb = Armies::move_of(_army(p, b), p.content);
+    if (ma != mb) return ma < mb ? a : b;
+    const int64_t lo = std::min(a, b);
+    const int64_t hi = std::max(a, b);
+    return p.rng.below(2) == 0 ? lo : hi;
+}
+
+// A capital still held by its own seat, closed to every other seat (allies too) while the
+// round is at most "capital_safe_rounds".
+bool _is_safe_capital(const Pass& p, int64_t cell, int64_t owner) {
+    const Value* hold = _hold(p, cell);
+    if (!hold || p.round > p.safe_rounds) return false;
+    const int64_t hold_owner = Val::get_int(*hold, "owner", -1);
+    const int64_t capital_of = Val::get_int(*hold, "capital_of", -1);
+    return capital_of >= 0 && hold_owner != owner && capital_of == hold_owner;
+}
+
+bool _is_neighbour(const CellIndex& index, int64_t from, int64_t to) {
+    for (int64_t cell : index.neighbours(from))
+        if (cell == to) return true;
+    return false;
+}
+
+void _rebuild(Pass& p) {
+    for (int64_t cell : p.occupied) p.occupant[static_cast<std::size_t>(cell)] = NONE;
+    p.occupied.clear();
+    p.army_of.clear();
+    p.target.clear();
+    p.movers.clear();
+    p.going.clear();
+    for (std::size_t i = 0; i < p.armies->size(); ++i) {
+        const Value& army = (*p.armies)[i];
+        const int64_t id = Val::get_int(army, "id");
+        p.army_of.emplace(id, i);  // a repeated id keeps its first army
+        const int64_t cell = Val::get_int(army, "cell", -1);
+        if (!p.index.on_map(cell)) continue;
+        p.occupant[static_cast<std::size_t>(cell)] = id;
+        p.occupied.push_back(cell);
+    }
+}
+
+void _movers(Pass& p) {
+    for (std::size_t i = 0; i < p.armies->size(); ++i) {
+        const Value& army = (*p.armies)[i];
+        const int64_t id = Val::get_int(army, "id");
+        if (p.army_of.at(id) != i) continue;  // a repeated id moves once
+        if (_is(p.engaged, id) || _is(p.halted, id) || Val::get_bool(army, "garrison")) continue;
+        const Value& path = Val::get_list(Val::get_map(army, "order"), "path");
+        if (path.empty()) continue;
+        const int64_t next = Val::to_int(path[0], -1);
+        const int64_t cell = Val::get_int(army, "cell", -1);
+        if (!_is_neighbour(p.index, cell, next) || !p.index.is_passable(next)) {
+            _halt(p, id, "M1", "impassable", true);
+        } else if (_is_safe_capital(p, next, Val::get_int(army, "owner", -1))) {
+            _halt(p, id, "M1", "capital_protected", true);
+        } else if (_is(p.stepped, id) && p.mp[id] < p.index.cost_of(next)) {
+            _halt(p, id, "M6", "out_of_movement", false);
+        } else {
+            p.target[id] = next;
+            p.movers.push_back(id);
+        }
+    }
+}
+
+void _meet_head_on(Pass& p) {
+    for (int64_t id : p.movers) {
+        if (!_is(p.going, id)) continue;
+        const int64_t other = _occupant(p, p.target[id]);
+        if (other == NONE || other == id || !_is(p.going, other)) continue;
+        if (p.target[other] != _cell(p, id)) continue;
+        if (!_hostile(p, _owner(p, id), _owner(p, other))) continue;  // friends swap
+        if (_evade_pair(p, id, other)) continue;
+        const int64_t slower = _slower(p, id, other);
+        const int64_t faster = slower == id ? other : id;
+        // Onto the slower army's cell, but no step: no points, no path cell, no "moved".
+        _army(p, faster)["cell"] = _cell(p, slower);
+        _engage(p, faster, slower, true, "M2");
+        p.going.erase(id);
+        p.going.erase(other);
+    }
+}
+
+void _attack_standing(Pass& p) {
+    for (int64_t id : p.movers) {
+        if (!_is(p.going, id)) continue;
+        const int64_t cell = p.target[id];
+        const int64_t occupant = _occupant(p, cell);
+        if (occupant == NONE) {
+            const Value* hold = _hold(p, cell);
+            if (!hold || !_hostile(p, _owner(p, id), Val::get_int(*hold, "owner", -1))) continue;
+            const std::string_view kind =
+                _evade_kind(p, id, build_garrison(p.state, *hold, p.content, -1));
+            if (!kind.empty()) {
+                _evade(p, id, kind);
+                continue;
+            }
+            Value* garrison = _raise_garrison(p.state, *hold, p.content);
+            p.armies = Val::find_mut(p.state, "armies");
+            const int64_t gid = Val::get_int(*garrison, "id");
+            p.army_of[gid] = p.armies->size() - 1;
+            p.occupant[static_cast<std::size_t>(cell)] = gid;
+            p.occupied.push_back(cell);
+            _engage(p, id, gid, false, "M3");
+            p.going.erase(id);
+            continue;
+        }
+        if (_is(p.going, occupant) || !_hostile(p, _owner(p, id), _owner(p, occupant))) continue;
+        p.going.erase(id);
+        if (_is(p.engaged, occupant)) {
+            _wait(p, id);  // never joins a battle under way
+            continue;
+        }
+        const std::string_view kind = _evade_kind(p, id, _army(p, occupant));
+        if (!kind.empty())
+            _evade(p, id, kind);
+        else
+            _engage(p, id, occupant, false, "M3");
+    }
+}
+
+// Movers into a cell held by an army that is not going stop: they attack a hostile one that is
+// not fighting, else wait. True when any mover stopped.
+bool _stop_the_blocked(Pass& p) {
+    bool changed = false;
+    for (int64_t id : p.movers) {
+        if (!_is(p.going, id)) continue;
+        const int64_t occupant = _occupant(p, p.target[id]);
+        if (occupant == NONE || occupant == id || _is(p.going, occupant)) continue;
+        p.going.erase(id);
+        changed = true;
+        if (_hostile(p, _owner(p, id), _owner(p, occupant)) && !_is(p.engaged, occupant)) {
+            const std::string_view kind = _evade_kind(p, id, _army(p, occupant));
+            if (!kind.empty())
+                _evade(p, id, kind);
+            else
+                _engage(p, id, occupant, false, "M3");
+        } else {
+            _wait(p, id);
+        }
+    }
+    return changed;
+}
+
+std::vector<std::pair<int64_t, int64_t>> _settle_entries(Pass& p) {
+    std::vector<std::pair<int64_t, int64_t>> meetings;
+    bool changed = true;
+    while (changed) {
+        changed = _stop_the_blocked(p);
+        meetings.clear();
+        std::vector<int64_t> cells;
+        std::map<int64_t, std::vector<int64_t>> groups;
+        for (int64_t id : p.movers) {
+            if (!_is(p.going, id)) continue;
+            auto& group = groups[p.target[id]];
+            if (group.empty()) cells.push_back(p.target[id]);
+            group.push_back(id);
+        }
+        for (int64_t cell : cells) {
+            const auto& group = groups[cell];
+            if (group.size() < 2) continue;
+            const int64_t first = group[0];
+            int64_t opponent = NONE;
+            for (std::size_t k = 1; k < group.size(); ++k) {
+                if (opponent == NONE && _hostile(p, _owner(p, first), _owner(p, group[k]))) {
+                    opponent = group[k];
+                    continue;
+                }
+                p.going.erase(group[k]);
+                _wait(p, group[k]);
+                changed = true;
+            }
+            if (opponent == NONE) continue;
+            if (_evade_pair(p, first, opponent))
+                changed = true;
+            else
+                meetings.emplace_back(first, opponent);
+        }
+    }
+    return meetings;
+}
+
+void _step(Pass& p) {
+    for (int64_t id : p.movers) {
+        if (!_is(p.going, id)) continue;
+        const int64_t cell = p.target[id];
+        Value& army = _army(p, id);
+        army["cell"] = cell;
+        Value* order = Val::find_mut(army, "order");
+        Value* path = order ? Val::find_mut(*order, "path") : nullptr;
+        if (path && path->is_array() && !path->empty()) path->erase(path->begin());
+        int64_t& mp = p.mp[id];
+        mp -= p.index.cost_of(cell);
+        if (p.river_ends && p.index.is_river(cell)) mp = 0;
+        p.stepped.insert(id);
+        p.waits[id] = 0;
+        p.events.push_back(RoundEvents::moved(id, Val::get_int(army, "owner", -1), cell));
+    }
+}
+
+bool _tick(Pass& p) {
+    _rebuild(p);
+    _movers(p);
+    if (p.movers.empty()) return false;
+    p.going.insert(p.movers.begin(), p.movers.end());
+    _meet_head_on(p);
+    _attack_standing(p);
+    const auto meetings = _settle_entries(p);
+    _step(p);
+    for (const auto& [first, opponent] : meetings) _engage(p, first, opponent, true, "M4");
+    return true;
+}
+
+}  // namespace
+
+void run(Value& state, const CellIndex& index, const Value& content, RulesRng& rng, Value& events) {
+    if (!state.is_object() || !events.is_array()) return;
+    if (!Val::is_list(Val::get(state, "armies"))) return;
+    // A corrupt battle list is replaced, so that new battles have somewhere to go.
+    if (!Val::is_list(Val::get(state, "battles"))) state["battles"] = Value::array();
+    Pass p(state, index, content, rng, events);
+    p.armies = Val::find_mut(state, "armies");
+    const Value& rules = Val::get_map(content, "rules");
+    p.max_waits = Val::get_int(Val::get_map(rules, "movement"), "max_waits", 1);
+    p.river_ends = Val::get_int(Val::get_map(rules, "movement"), "river_ends_move") == 1;
+    p.safe_rounds = Val::get_int(Val::get_map(rules, "scoring"), "capital_safe_rounds");
+    p.round = Val::get_int(state, "round");
+    p.engaged = Armies::engaged_set(state);
+    for (const Value& army : *p.armies) {
+        const int64_t id = Val::get_int(army, "id");
+        const bool march = Val::get_bool(Val::get_map(army, "order"), "march");
+        p.mp.emplace(id, points_for(army, march, content, state));
+        p.waits.emplace(id, 0);
+    }
+    const auto cells = static_cast<std::size_t>(std::max<int64_t>(index.count, 0));
+    p.occupant.assign(cells, NONE);
+    p.hold_at.assign(cells, -1);
+    const Value& holds = Val::get_list(state, "strongholds");
+    for (std::size_t i = 0; i < holds.size(); ++i) {
+        const int64_t cell = Val::get_int(holds[i], "cell", -1);
+        if (index.on_map(cell)) p.hold_at[static_cast<std::size_t>(cell)] = static_cast<int64_t>(i);
+    }
+
+    for (int64_t tick = 0; tick < MAX_TICKS; ++tick)
+        if (!_tick(p)) break;
+
+    p.armies = Val::find_mut(state, "armies");
+    for (Value& army : *p.armies) {
+        Value* order = Val::find_mut(army, "order");
+        if (!order || !order->is_object()) continue;
+        (*order)["march"] = false;
+        if (_is(p.engaged, Val::get_int(army, "id")) && !Val::get_bool(army, "garrison"))
+            (*order)["path"] = Value::array();
+    }
+}
+
+}  // namespace Movement
