@@ -65,9 +65,9 @@ inline Value& add_hold(Value& s, int64_t id, int64_t owner, int64_t cell, int64_
 
 // An army with the units' squads; order "none" unless given.
 inline Value& add_army(Value& s, int64_t id, int64_t owner, int64_t cell,
-                       std::initializer_list<const char*> units) {
+                       std::initializer_list<const char*> units, const Value& with = content()) {
     Value army = Armies::new_army(id, owner, cell);
-    for (const char* u : units) Armies::add_squad(army, u, content());
+    for (const char* u : units) Armies::add_squad(army, u, with);
     s["armies"].push_back(std::move(army));
     return s["armies"].back();
 }
