@@ -1,6 +1,7 @@
 // The request plumbing of both server clients: deadlines on the scheduler, failover, the queue.
 #include "net/server_link.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "net/wire.h"
@@ -94,6 +95,11 @@ void ActionQueue::pump() {
 
 void ActionQueue::_send_head() {
     const std::vector<std::string> servers = hooks_.servers();
+    // A base that has left the list gets nothing more, the token least of all.
+    if (!base_.empty() && std::find(servers.begin(), servers.end(), base_) == servers.end()) {
+        base_.clear();
+        position_ = 0;
+    }
     const std::string base = !base_.empty()               ? base_
                              : position_ < servers.size() ? servers[position_]
                                                           : std::string();
@@ -148,6 +154,13 @@ void ActionQueue::_fail() {
     base_.clear();
     position_ = 0;
     hooks_.failed(std::move(dropped));
+}
+
+std::string ActionQueue::base() const {
+    if (base_.empty()) return base_;
+    const std::vector<std::string> servers = hooks_.servers();
+    return std::find(servers.begin(), servers.end(), base_) == servers.end() ? std::string()
+                                                                             : base_;
 }
 
 std::string body_text(const Value& body) {

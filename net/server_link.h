@@ -77,7 +77,8 @@ class ActionQueue {
 
     void push(RequestJob job);
     void pump();
-    const std::string& base() const { return base_; }
+    // The fixed base while it is still in the list; "" when none.
+    std::string base() const;
     bool in_flight() const { return in_flight_; }
 
   private:

@@ -51,10 +51,11 @@ class RecordingTransport : public HttpTransport {
             if (s.open) out.push_back(&s);
         return out;
     }
-    // The oldest open request whose URL contains `part`; nullptr when none.
+    // The oldest open request whose method, a space and URL contain `part`; nullptr when none.
     Sent* find(const std::string& part) {
         for (Sent& s : log)
-            if (s.open && s.request.url.find(part) != std::string::npos) return &s;
+            if (s.open && (s.request.method + " " + s.request.url).find(part) != std::string::npos)
+                return &s;
         return nullptr;
     }
     // Answers the oldest open request containing `part` (any when ""); false when none.
