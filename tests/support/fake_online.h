@@ -51,11 +51,17 @@ class RecordingTransport : public HttpTransport {
             if (s.open) out.push_back(&s);
         return out;
     }
-    // The oldest open request whose method, a space and URL contain `part`; nullptr when none.
+    // The oldest open request whose method, a space and URL contain `part` (end with it, when
+    // `part` ends in "$"); nullptr when none.
     Sent* find(const std::string& part) {
-        for (Sent& s : log)
-            if (s.open && (s.request.method + " " + s.request.url).find(part) != std::string::npos)
-                return &s;
+        const bool at_end = !part.empty() && part.back() == '$';
+        const std::string text = at_end ? part.substr(0, part.size() - 1) : part;
+        for (Sent& s : log) {
+            if (!s.open) continue;
+            const std::string line = s.request.method + " " + s.request.url;
+            const size_t at = line.rfind(text);
+            if (at != std::string::npos && (!at_end || at + text.size() == line.size())) return &s;
+        }
         return nullptr;
     }
     // Answers the oldest open request containing `part` (any when ""); false when none.
