@@ -1,12 +1,26 @@
-// The entry points of the rules: a seat's fogged view and the per-seat share of a round's events.
+// The entry points of the rules: checking a seat's orders, a seat's fogged view and the per-seat
+// share of a round's events.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "rules/base/seed_plan.h"
 #include "rules/base/value.h"
 
 namespace Rules {
+
+// The longest route an army may be given, in cells.
+inline constexpr int64_t MAX_PATH = 60;
+inline constexpr int64_t MOVE_STREAM = SeedPlan::MOVE_STREAM;
+
+// Every problem of one seat's Orders against the planning state, as English lines in check
+// order; empty when every order is legal. Advisory: the resolution re-tests every order.
+std::vector<std::string> validate(const Value& state, int64_t seat, const Value& orders,
+                                  const Value& content);
+// The Command a draft's forced marches, stratagems and whispers will cost.
+int64_t command_cost(const Value& orders, const Value& content);
 
 // What one seat may know of the state: its own records in full, the rest cut to what it sees.
 // The view holds its own copy of the map; equal maps share one cached cell index.
