@@ -313,11 +313,17 @@ void PlayClient::_start_lobby_poll() {
 
 // --- the long poll ---------------------------------------------------------------------------
 
-void PlayClient::poll(PathFunction path, PollHandler handler) {
+uint64_t PlayClient::poll(PathFunction path, PollHandler handler) {
     stop_poll();
+    const uint64_t id = poll_generation_;
     poll_path_ = std::move(path);
     poll_handler_ = std::move(handler);
     _poll_send();
+    return id;
+}
+
+void PlayClient::stop_poll(uint64_t id) {
+    if (id == poll_generation_ && poll_path_) stop_poll();
 }
 
 void PlayClient::stop_poll() {

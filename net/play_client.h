@@ -74,8 +74,11 @@ class PlayClient {
     // end of the frame, like an unanswered request.
     void call_server(std::string method, std::string path, Value body, Done done,
                      Refused refused = {});
-    void poll(PathFunction path, PollHandler handler);
+    // Starts the one long poll, replacing any under way; gives the poll's id for stop_poll.
+    uint64_t poll(PathFunction path, PollHandler handler);
     void stop_poll();
+    // Stops the poll only while it is still the one started with that id.
+    void stop_poll(uint64_t id);
     bool polling() const { return static_cast<bool>(poll_path_); }
 
     Signal<> changed;
