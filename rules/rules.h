@@ -1,5 +1,5 @@
-// The entry points of the rules: checking a seat's orders, a seat's fogged view and the per-seat
-// share of a round's events.
+// The entry points of the rules: checking a seat's orders, a seat's fogged view, the per-seat
+// share of a round's events and battle forecasts.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +31,13 @@ Value view_for(const Value& state, int64_t seat, const Value& content);
 std::vector<const Value*> events_for(const Value& events, int64_t seat);
 // The same share as a list of copies, for callers that keep or send it.
 Value events_list_for(const Value& events, int64_t seat);
+
+// The odds of an assault of one army on another, from a view (or a state), over `runs`
+// simulated battles: {"win", "loss", "undecided", "band"}.
+Value forecast(const Value& view, int64_t attacker_id, int64_t defender_id, int64_t runs,
+               const Value& content);
+// The same against the garrison the stronghold would raise, with its "squads" count.
+Value forecast_garrison(const Value& view, int64_t attacker_id, int64_t hold_id, int64_t runs,
+                        const Value& content);
 
 }  // namespace Rules

@@ -50,6 +50,10 @@ int64_t _command_cost(const Value& army_orders, const Value& content,
 // The seat's own army named by an id key that is no garrison; nullptr otherwise.
 const Value* _own_field_army(const Value& state, int64_t seat, std::string_view key);
 
+// The forecast of one attacker against one defender, both records of the view; runs above 0.
+Value _simulate_forecast(const Value& view, const Value& attacker, const Value& defender,
+                         int64_t runs, const Value& content);
+
 // The entries of a map in ascending key text order ("10" before "9").
 std::vector<std::pair<std::string, const Value*>> _by_key_text(const Value& map);
 
