@@ -4,12 +4,22 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 
+#include "client/ui/explain_popover.h"
 #include "rules/base/value.h"
+
+class QWidget;
+class KitBar;
+class KitBox;
+class KitButton;
+class KitChip;
+class KitLabel;
+class KitPanel;
 
 namespace UiKit {
 
@@ -89,5 +99,46 @@ QColor seat_color(int64_t seat);
 // source tree. Tests may put another root first.
 QString packaged_path(const QString& relative);
 void use_packaged_root(const QString& root);
+
+// Builders: each returns a new widget without a parent, sized at the current scale.
+KitPanel* panel(bool edge_top = false, bool edge_bottom = false, bool solid = false);
+KitPanel* card(const QColor& accent = LINE, const QColor& fill = PLATE_HI);
+KitLabel* label(const QString& text, double size = LEAD, const QColor& color = TEXT,
+                bool wrap = false);
+KitLabel* title(const QString& text, double size = TITLE, const QColor& color = EDGE,
+                bool wrap = false);
+KitLabel* wordmark(const QString& text, double size = BANNER);
+KitBox* section(const QString& text);
+KitButton* button(const QString& text, std::function<void()> on_press, bool active = false);
+KitChip* chip(const QString& text, const QColor& color = EDGE, bool filled = false);
+KitBar* bar(double value, double full, const QColor& color, double height = 10);
+KitBox* stat(const QString& icon, const QColor& color, const QString& text, double size = LEAD);
+KitBox* row(double separation = 10);
+KitBox* column(double separation = 8);
+QWidget* spacer(double height);
+// Adds a vertical scroll area that takes the remaining height to `into`'s layout (made when it
+// has none) and returns the column inside it.
+KitBox* scroll_column(QWidget* into, double separation = 10);
+// The square "×" button; callers add it last in its row.
+KitButton* close_button(std::function<void()> on_press);
+KitButton* nav_button(const QString& icon, const QString& text, std::function<void()> on_press,
+                      int badge = 0, bool active = false);
+
+// Takes every child out of the node at once and frees them at the end of the frame.
+void clear(QWidget* node);
+
+// Safe-area padding [top, bottom] and sides [left, right] of the display in design units;
+// [0, 0] off a phone.
+std::array<double, 2> safe_padding(const QWidget* viewport);
+std::array<double, 2> safe_sides(const QWidget* viewport);
+// Keeps the owner's content in a centred reading column, now and at every resize.
+void fit_width(QWidget* owner, double margin, double read_width = READ_WIDTH);
+// Makes the panel a full-screen opaque sheet and returns the column for its content.
+KitBox* sheet(KitPanel* owner, std::array<double, 2> padding, double read_width = READ_WIDTH);
+
+// Gives an element a long-press explanation (already translated texts); attaching again only
+// replaces the texts.
+ExplainPopover::Trigger* attach_explain(QWidget* control, const QString& title,
+                                        const QString& body);
 
 }  // namespace UiKit

@@ -4,61 +4,31 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "client/app/game_settings.h"
-#include "client/ui/ui_kit.h"
-#include "platform/user_data_dir.h"
-#include "tests/support/manual_ui_clock.h"
-#include "tests/support/recording_audio_out.h"
+#include "tests/support/test_sound.h"
 
 namespace {
 
-// Players as Sfx makes them: two music players, the ambience, the voice, then the pool.
-constexpr int MUSIC_A = 0;
-constexpr int MUSIC_B = 1;
-constexpr int AMBIENCE = 2;
-constexpr int VOICE = 3;
-constexpr int POOL0 = 4;
+constexpr int MUSIC_A = TestSound::MUSIC_A;
+constexpr int MUSIC_B = TestSound::MUSIC_B;
+constexpr int AMBIENCE = TestSound::AMBIENCE;
+constexpr int VOICE = TestSound::VOICE;
+constexpr int POOL0 = TestSound::POOL0;
 
 class SfxTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(data_.isValid() && assets_.isValid());
-        Sfx::shutdown();
-        UserDataDir::use(data_.path());
-        GameSettings::set_path({});
-        UiKit::use_packaged_root(assets_.path());
-        for (const char* name :
-             {"sfx/ui_tap", "sfx/march", "sfx/select", "sfx/ambience_map", "music/map_theme",
-              "music/battle_theme", "music/menu_theme", "voice/judge_select_1",
-              "voice/judge_select_2", "voice/judge_move_1", "voice/judge_move_2"}) {
-            add_sound(name);
-        }
-        Sfx::setup(&out_);
-        clock_.end_frame();  // the players are in place from the next frame
-    }
-    void TearDown() override {
-        Sfx::shutdown();
-        UiKit::use_packaged_root({});
-        GameSettings::set_path({});
-        UserDataDir::use({});
-    }
-    void add_sound(const QString& name) {
-        const QString path = assets_.filePath("assets/audio/" + name + ".mp3");
-        QDir().mkpath(QFileInfo(path).path());
-        QFile::copy(SO_FIXTURE_DIR "/audio/tone.mp3", path);
-    }
-    QString sound(const char* name) const {
-        return assets_.filePath(QString("assets/audio/%1.mp3").arg(name));
-    }
+    QString sound(const char* name) const { return sound_.path(name); }
     const RecordingAudioOut::Player& player(int i) const { return out_.players.at(i); }
 
-    QTemporaryDir data_, assets_;
     ManualUiClock clock_;
-    RecordingAudioOut out_;
+    TestSound sound_{
+        clock_,
+        {"sfx/ui_tap", "sfx/march", "sfx/select", "sfx/ambience_map", "music/map_theme",
+         "music/battle_theme", "music/menu_theme", "voice/judge_select_1", "voice/judge_select_2",
+         "voice/judge_move_1", "voice/judge_move_2"}};
+    RecordingAudioOut& out_ = sound_.out;
 };
 
 TEST_F(SfxTest, BusesFollowTheSettings) {
