@@ -111,6 +111,21 @@ inline std::string summary(const Value& e) {
     if (Val::has(e, "army")) add("a", num("army"));
     if (Val::has(e, "cell")) add("c", num("cell"));
     if (Val::has(e, "rule")) add("", Val::get_text(e, "rule") + " " + Val::get_text(e, "why"));
+    if (Val::has(e, "winner")) {
+        add("", num("a") + ">" + num("d"));
+        add("w=", Val::get_text(e, "winner"));
+    }
+    if (t == "battle_ended") {
+        add("stalled=", Val::get_bool(e, "stalled") ? "1" : "0");
+        add("slipped=", Val::get_text(e, "slipped"));
+    }
+    if (Val::has(e, "target_army")) {
+        add("target=", num("target_army"));
+        add("wounds=", num("wounds"));
+        add("kills=", num("kills"));
+    }
+    if (Val::has(e, "unit") && t != "moved") add("", Val::get_text(e, "unit"));
+    if (t == "looted") add("p", num("player"));
     return out;
 }
 
