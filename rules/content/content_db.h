@@ -20,6 +20,8 @@ inline constexpr std::array<std::string_view, 11> FILES = {
 inline constexpr std::array<std::string_view, 3> BOT_LEVELS = {"1", "2", "3"};
 inline constexpr int64_t MIN_PLAYERS = 2;
 inline constexpr int64_t MAX_PLAYERS = 8;
+// The most rounds a preset may last; saved states beyond it are refused.
+inline constexpr int64_t MAX_ROUNDS = 500;
 inline constexpr std::array<std::string_view, 14> EFFECT_KEYS = {
     "leadership",        "charge",         "ranged_hit",    "melee_hit",       "save_cover",
     "materiel_pct",      "energy_flat",    "upkeep_pct",    "vision",          "move",

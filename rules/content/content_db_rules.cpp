@@ -116,7 +116,7 @@ void check_presets(const Value& rules, const Value& content, Problems& problems)
             _report(problems, "%s: not an object", {place});
             continue;
         }
-        _need_int(preset, "rounds", 1, 500, place, problems);
+        _need_int(preset, "rounds", 1, MAX_ROUNDS, place, problems);
         _need_int(preset, "vp_target", 1, 10000, place, problems);
         if (_need(preset, "map_size", Kind::Text, place, problems)) {
             const std::string size = Val::get_text(preset, "map_size");
