@@ -1,0 +1,85 @@
+// The one geometry of the table: where each cell stands, and which cell a point or a camera
+// ray meets. Pointy-topped hexes of radius 1, odd rows half a cell east, x east, z south, y up.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QRectF>
+#include <QVector3D>
+
+#include "rules/base/hex.h"
+#include "rules/base/value.h"
+
+class BoardGrid {
+  public:
+    static constexpr double SQRT3 = 1.7320508;
+    static constexpr double HEX_RADIUS = 1.0;
+    static constexpr double HEIGHT_UNIT = 0.08;
+    static constexpr double WATER_LEVEL = 0.13;
+
+    // The 25 points of one cell's land top: the centre, the inner ring of 12, the border of 12.
+    using CellRing = std::array<QVector3D, 25>;
+
+    // Copies what the table reads of the map; `content` must outlive the grid. A map whose
+    // terrain list is not width x height terrain numbers known to both the map's ids and the
+    // content gives an empty grid.
+    BoardGrid(const Value& map, const Value& content);
+
+    int64_t cell_count() const { return m_count; }
+    int64_t width() const { return m_width; }
+    int64_t height() const { return m_height; }
+    bool on_map(int64_t cell) const { return cell >= 0 && cell < m_count; }
+    const Value& content() const { return *m_content; }
+
+    // The x/z rectangle that holds every hex whole (its y is the world z); empty for no map.
+    QRectF bounds() const;
+    // The centre of the cell's top at its terrain height; the origin for a cell off the map.
+    QVector3D cell_position(int64_t cell) const;
+    // The terrain's height steps times HEIGHT_UNIT; 0 off the map.
+    double cell_height(int64_t cell) const;
+    const std::string& terrain_id(int64_t cell) const;
+    int64_t terrain_number(int64_t cell) const;
+    // The position of `id` in the map's terrain ids, -1 when absent.
+    int64_t terrain_number_of(const std::string& id) const;
+    // The Content "terrain" entry of the cell (an empty map off the map).
+    const Value& terrain_entry(int64_t cell) const;
+
+    // The cell whose hexagon holds the point's x and z, or -1.
+    int64_t cell_at(QVector3D point) const;
+    int64_t cell_at(double x, double z) const;
+    // The cell a camera ray meets on the table, refined by the heights it passes; -1 for none.
+    int64_t cell_on_ray(QVector3D origin, QVector3D direction) const;
+    // The height of the drawn land at a point, at least WATER_LEVEL; 0 before the land exists.
+    double surface_height(double x, double z) const;
+
+    std::vector<CellRing>& cell_points() { return m_cell_points; }
+    const std::vector<CellRing>& cell_points() const { return m_cell_points; }
+
+    // The map's fixed sites, with cells off the map left out.
+    const std::vector<std::vector<int64_t>>& rivers() const { return m_rivers; }
+    const std::vector<int64_t>& starts() const { return m_starts; }  // -1 where off the map
+    const std::vector<int64_t>& relics() const { return m_relics; }
+
+    // Rounds fractional axial coordinates to a hex, halves away from zero, correcting the
+    // coordinate that moved most.
+    static Hex::Axial _axial_round(double qf, double rf);
+
+  private:
+    bool _read_terrain(const Value& map, const Value& content);
+    void _read_sites(const Value& map);
+
+    const Value* m_content;
+    int64_t m_width = 0;
+    int64_t m_height = 0;
+    int64_t m_count = 0;
+    std::vector<int32_t> m_terrain;          // per cell
+    std::vector<std::string> m_terrain_ids;  // per terrain number
+    std::vector<double> m_terrain_height;    // per terrain number
+    std::vector<CellRing> m_cell_points;
+    std::vector<std::vector<int64_t>> m_rivers;
+    std::vector<int64_t> m_starts;
+    std::vector<int64_t> m_relics;
+};

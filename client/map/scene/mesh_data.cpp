@@ -1,0 +1,38 @@
+// Box and normals of a mesh.
+#include "client/map/scene/mesh_data.h"
+
+#include <algorithm>
+#include <utility>
+
+bool MeshData::box(QVector3D& low, QVector3D& high) const {
+    if (positions.empty()) return false;
+    low = high = positions.front();
+    for (const QVector3D& p : positions) {
+        low =
+            QVector3D(std::min(low.x(), p.x()), std::min(low.y(), p.y()), std::min(low.z(), p.z()));
+        high = QVector3D(std::max(high.x(), p.x()), std::max(high.y(), p.y()),
+                         std::max(high.z(), p.z()));
+    }
+    return true;
+}
+
+void MeshData::smooth_normals() {
+    normals.assign(positions.size(), QVector3D());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        // Unnormalised, so each face weighs by its area.
+        const QVector3D face =
+            QVector3D::crossProduct(positions[b] - positions[a], positions[c] - positions[a]);
+        normals[a] += face;
+        normals[b] += face;
+        normals[c] += face;
+    }
+    for (QVector3D& n : normals) n.normalize();
+}
+
+void MeshData::add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing) {
+    const QVector3D face =
+        QVector3D::crossProduct(positions[b] - positions[a], positions[c] - positions[a]);
+    if (QVector3D::dotProduct(face, facing) < 0) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
+}

@@ -1,0 +1,32 @@
+// Vertex lists of one drawable mesh: positions, normals, colours, optional UVs and image.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QImage>
+#include <QVector2D>
+#include <QVector3D>
+#include <QVector4D>
+
+struct MeshData {
+    std::vector<QVector3D> positions;
+    std::vector<QVector3D> normals;
+    std::vector<QVector4D> colors;  // RGBA, 0..1
+    std::vector<QVector2D> uvs;     // empty, or one per position
+    QImage image;                   // the texture the UVs read, when there is one
+    std::vector<uint32_t> indices;  // three per triangle, counter-clockwise seen from the front
+    bool double_sided = false;
+
+    int64_t vertex_count() const { return static_cast<int64_t>(positions.size()); }
+    int64_t triangle_count() const { return static_cast<int64_t>(indices.size() / 3); }
+    bool empty() const { return indices.empty(); }
+
+    // The smallest box around the positions; false for a mesh without any.
+    bool box(QVector3D& low, QVector3D& high) const;
+    // Appends the triangle (a, b, c), swapping its last two corners when its front would not
+    // face `facing`.
+    void add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing);
+    // Vertex normals from the area-weighted face normals of the triangles that meet there.
+    void smooth_normals();
+};

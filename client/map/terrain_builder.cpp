@@ -1,0 +1,248 @@
+// The land, water and slab meshes of one map, built once per build of the table.
+#include "client/map/terrain_builder.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "client/map/board_paint.h"
+#include "client/map/board_palette.h"
+#include "client/map/scene/shapes.h"
+
+namespace {
+
+constexpr double SQRT3 = BoardGrid::SQRT3;
+constexpr double DEG = std::numbers::pi / 180;
+// Border keys are offset so every border position of the map has a non-negative key.
+constexpr int64_t KEY_PAD = 8;
+
+QVector4D rgb_of(const QColor& c) {
+    return {c.redF(), c.greenF(), c.blueF(), 1};
+}
+
+QVector3D direction(double degrees) {
+    return {static_cast<float>(std::cos(degrees * DEG)), 0,
+            static_cast<float>(std::sin(degrees * DEG))};
+}
+
+bool is_steep(const std::string& id) {
+    return id == "mountain" || id == "ridge";
+}
+
+}  // namespace
+
+TerrainBuilder::TerrainBuilder(BoardGrid& grid) : m_grid(grid) {
+    const int64_t count = grid.cell_count();
+    m_colors.reserve(static_cast<std::size_t>(count));
+    for (int64_t cell = 0; cell < count; ++cell) {
+        const QColor base(QString::fromStdString(Val::get_text(grid.terrain_entry(cell), "color")));
+        const float shade = static_cast<float>(0.94 + 0.12 * noise(cell, 1));
+        const QVector4D rgb = base.isValid() ? rgb_of(base) : QVector4D(0, 0, 0, 1);
+        m_colors.emplace_back(rgb.x() * shade, rgb.y() * shade, rgb.z() * shade, 1);
+    }
+}
+
+double TerrainBuilder::noise(int64_t cell, int64_t salt) {
+    const auto c = static_cast<uint64_t>(cell < 0 ? 0 : cell);
+    const auto s = static_cast<uint64_t>(salt < 0 ? 0 : salt);
+    return static_cast<double>((c * 2654435761ULL + s * 40503ULL) % 997ULL) / 996.0;
+}
+
+QVector4D TerrainBuilder::_cell_color(int64_t cell) const {
+    return m_grid.on_map(cell) ? m_colors[static_cast<std::size_t>(cell)] : QVector4D(0, 0, 0, 1);
+}
+
+SceneNode* TerrainBuilder::table(QObject* parent) const {
+    const QRectF b = m_grid.bounds();
+    auto* node = new SceneNode(parent);
+    node->set_mesh(Shapes::box(QVector3D(static_cast<float>(b.width() + 2 * TABLE_MARGIN),
+                                         static_cast<float>(TABLE_THICKNESS),
+                                         static_cast<float>(b.height() + 2 * TABLE_MARGIN))),
+                   BoardPaint::solid(BoardPalette::TABLE));
+    node->set_position(QVector3D(static_cast<float>(b.center().x()),
+                                 static_cast<float>(-TABLE_THICKNESS / 2),
+                                 static_cast<float>(b.center().y())));
+    return node;
+}
+
+std::shared_ptr<const MeshData> TerrainBuilder::land() {
+    auto mesh = std::make_shared<MeshData>();
+    const int64_t count = m_grid.cell_count();
+    m_grid.cell_points().clear();
+    m_grid.cell_points().reserve(static_cast<std::size_t>(count));
+    // Border positions lie on a grid of SQRT3/4 in x and 1/4 in z.
+    m_key_cols = 4 * m_grid.width() + 2 * KEY_PAD;
+    m_key_rows = 6 * m_grid.height() + 2 * KEY_PAD;
+    m_border.assign(static_cast<std::size_t>(count > 0 ? m_key_cols * m_key_rows : 0), -1);
+    mesh->positions.reserve(static_cast<std::size_t>(count * 28 + 64));
+    mesh->colors.reserve(mesh->positions.capacity());
+    mesh->indices.reserve(static_cast<std::size_t>(count * 36 * 3 + 64));
+    for (int64_t cell = 0; cell < count; ++cell) _add_cell(cell, *mesh);
+    mesh->smooth_normals();
+    return mesh;
+}
+
+void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
+    const std::string& id = m_grid.terrain_id(cell);
+    const QVector3D centre = m_grid.cell_position(cell);
+    const double height = centre.y();
+    QVector4D base = _cell_color(cell);
+    const QVector4D color = base;
+    double top = height;
+    const bool mountain = id == "mountain";
+    if (mountain) {
+        top = 1.0 + 0.8 * noise(cell, 2);
+        base = rgb_of(top > SNOW_LINE ? BoardPalette::PEAK_SNOW : BoardPalette::PEAK_ROCK);
+    }
+    std::array<uint32_t, 25> at{};
+    auto add = [&mesh](QVector3D p, QVector4D c) {
+        mesh.positions.push_back(p);
+        mesh.colors.push_back(c);
+        return static_cast<uint32_t>(mesh.positions.size() - 1);
+    };
+    at[0] = add(QVector3D(centre.x(), static_cast<float>(top), centre.z()), base);
+    const double inner = is_steep(id) ? STEEP_INNER_RADIUS : INNER_RADIUS;
+    std::array<bool, 6> open{};
+    for (int k = 0; k < 12; ++k) {
+        const QVector3D d = direction(k * 30.0);
+        double h = height;
+        double tone = 0.95 + 0.1 * noise(cell, 10 + k);
+        if (mountain) {
+            h = MOUNTAIN_FOOT + (top - MOUNTAIN_FOOT) * (0.3 + 0.35 * noise(cell, 30 + k));
+            tone = 0.8 + 0.5 * noise(cell, 50 + k);
+        }
+        QVector3D p = centre + d * static_cast<float>(inner);
+        p.setY(static_cast<float>(h));
+        const float t = static_cast<float>(tone);
+        at[1 + k] = add(p, QVector4D(color.x() * t, color.y() * t, color.z() * t, 1));
+        const bool corner = k % 2 == 1;
+        const QVector3D flat(centre.x(), 0, centre.z());
+        const QVector3D border = flat + d * static_cast<float>(corner ? 1.0 : SQRT3 / 2);
+        if (!corner) {
+            const QVector3D beyond = flat + d * static_cast<float>(SQRT3 / 2 + 0.1);
+            open[static_cast<std::size_t>(k / 2)] = m_grid.cell_at(beyond) < 0;
+        }
+        at[13 + k] = _border_point(border, k * 30.0, corner, mesh);
+    }
+    BoardGrid::CellRing ring;
+    for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mesh.positions[at[i]];
+    m_grid.cell_points().push_back(ring);
+    const QVector3D up(0, 1, 0);
+    for (int k = 0; k < 12; ++k) {
+        const int next = (k + 1) % 12;
+        const auto i = [&at](int n) { return at[static_cast<std::size_t>(n)]; };
+        mesh.add_facing(i(0), i(1 + k), i(1 + next), up);
+        mesh.add_facing(i(1 + k), i(13 + k), i(13 + next), up);
+        mesh.add_facing(i(1 + k), i(13 + next), i(1 + next), up);
+    }
+    for (int side = 0; side < 6; ++side) {
+        if (open[static_cast<std::size_t>(side)]) _add_skirt(ring, side, mesh);
+    }
+}
+
+uint32_t TerrainBuilder::_border_point(QVector3D p, double angle, bool corner, MeshData& mesh) {
+    const int64_t kx = std::llround(p.x() / (SQRT3 / 4)) + KEY_PAD;
+    const int64_t kz = std::llround(p.z() * 4) + KEY_PAD;
+    int32_t* slot = nullptr;
+    if (kx >= 0 && kx < m_key_cols && kz >= 0 && kz < m_key_rows) {
+        slot = &m_border[static_cast<std::size_t>(kz * m_key_cols + kx)];
+        if (*slot >= 0) return static_cast<uint32_t>(*slot);
+    }
+    const QVector3D d = direction(angle);
+    std::array<QVector3D, 3> samples{p - d * 0.1F, p + d * 0.1F, {}};
+    int sample_count = 2;
+    if (corner) {
+        samples[1] = p + direction(angle + 60) * 0.1F;
+        samples[2] = p + direction(angle - 60) * 0.1F;
+        sample_count = 3;
+    }
+    double height = 0;
+    QVector4D color(0, 0, 0, 0);
+    int on_map = 0;
+    for (int i = 0; i < sample_count; ++i) {
+        const int64_t cell = m_grid.cell_at(samples[static_cast<std::size_t>(i)]);
+        if (cell < 0) continue;
+        height += std::min(m_grid.cell_height(cell), MOUNTAIN_FOOT);
+        color += _cell_color(cell);
+        ++on_map;
+    }
+    if (on_map > 0) {
+        height /= on_map;
+        color /= static_cast<float>(on_map);
+    }
+    color.setW(1);
+    mesh.positions.emplace_back(p.x(), static_cast<float>(height), p.z());
+    mesh.colors.push_back(color);
+    const auto index = static_cast<uint32_t>(mesh.positions.size() - 1);
+    if (slot) *slot = static_cast<int32_t>(index);
+    return index;
+}
+
+void TerrainBuilder::_add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh) {
+    const int m = 2 * side;
+    const QVector3D out = direction(m * 30.0);
+    const QVector4D skirt = rgb_of(BoardPalette::SKIRT);
+    for (const auto& [a, b] : {std::pair{(m + 11) % 12, m}, std::pair{m, (m + 1) % 12}}) {
+        const QVector3D ta = ring[static_cast<std::size_t>(13 + a)];
+        const QVector3D tb = ring[static_cast<std::size_t>(13 + b)];
+        const auto first = static_cast<uint32_t>(mesh.positions.size());
+        for (const QVector3D& p :
+             {ta, QVector3D(ta.x(), 0, ta.z()), tb, QVector3D(tb.x(), 0, tb.z())}) {
+            mesh.positions.push_back(p);
+            mesh.colors.push_back(skirt);
+        }
+        const uint32_t t1 = first, g1 = first + 1, t2 = first + 2, g2 = first + 3;
+        mesh.add_facing(t1, g1, g2, out);
+        mesh.add_facing(t1, g2, t2, out);
+    }
+}
+
+std::shared_ptr<const MeshData> TerrainBuilder::water() const {
+    const int64_t count = m_grid.cell_count();
+    const int64_t water = m_grid.terrain_number_of("water");
+    if (water < 0) return nullptr;
+    std::vector<uint8_t> marked(static_cast<std::size_t>(count), 0);
+    std::vector<int64_t> wet;
+    auto mark = [&](int64_t cell) {
+        if (marked[static_cast<std::size_t>(cell)]) return;
+        marked[static_cast<std::size_t>(cell)] = 1;
+        wet.push_back(cell);
+    };
+    for (int64_t cell = 0; cell < count; ++cell) {
+        if (m_grid.terrain_number(cell) != water) continue;
+        mark(cell);
+        for (const int64_t n : Hex::neighbours(cell, m_grid.width(), m_grid.height())) mark(n);
+    }
+    if (wet.empty()) return nullptr;
+    auto mesh = std::make_shared<MeshData>();
+    mesh->double_sided = true;
+    const QVector4D color = rgb_of(BoardPalette::WATER);
+    const auto level = static_cast<float>(BoardGrid::WATER_LEVEL);
+    for (const int64_t cell : wet) {
+        QVector3D c = m_grid.cell_position(cell);
+        c.setY(level);
+        for (int k = 0; k < 6; ++k) {
+            // Stored as laid out, in the opposite turn to the land's tops.
+            for (const QVector3D& p :
+                 {c, c + direction((2 * k + 3) * 30.0), c + direction((2 * k + 1) * 30.0)}) {
+                mesh->indices.push_back(static_cast<uint32_t>(mesh->positions.size()));
+                mesh->positions.push_back(p);
+                mesh->normals.emplace_back(0, 1, 0);
+                mesh->colors.push_back(color);
+            }
+        }
+    }
+    return mesh;
+}
+
+std::shared_ptr<const Material> TerrainBuilder::material(const FogTexture* cells,
+                                                         bool is_water) const {
+    auto m = std::make_shared<Material>();
+    m->kind = is_water ? Material::Kind::Water : Material::Kind::Land;
+    m->cells = cells ? &cells->texture() : nullptr;
+    m->map_size = QSize(static_cast<int>(m_grid.width()), static_cast<int>(m_grid.height()));
+    m->reach_tint = QVector3D(1.0F, 0.96F, 0.78F);
+    m->grid = GRID_STRENGTH;
+    m->gloss = is_water ? WATER_GLOSS : LAND_GLOSS;
+    m->double_sided = is_water;
+    return m;
+}

@@ -1,0 +1,55 @@
+// The table under the pieces: the slab, the land of blended hex tops with skirts at the open
+// edge, the water sheet, and the two surface materials fed by the fog texture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QVector4D>
+
+#include "client/map/board_grid.h"
+#include "client/map/fog_texture.h"
+#include "client/map/scene/material.h"
+#include "client/map/scene/mesh_data.h"
+#include "client/map/scene/scene_node.h"
+
+class TerrainBuilder {
+  public:
+    static constexpr double INNER_RADIUS = 0.6;
+    static constexpr double STEEP_INNER_RADIUS = 0.48;
+    static constexpr double MOUNTAIN_FOOT = 0.6;
+    static constexpr float GRID_STRENGTH = 0.3F;
+    static constexpr double TABLE_MARGIN = 1.2;
+    static constexpr double TABLE_THICKNESS = 0.4;
+    static constexpr float LAND_GLOSS = 0.9F;
+    static constexpr float WATER_GLOSS = 0.25F;
+    static constexpr double SNOW_LINE = 1.35;
+
+    explicit TerrainBuilder(BoardGrid& grid);
+
+    // The slab under the map, a new node under `parent`.
+    SceneNode* table(QObject* parent) const;
+    // The land mesh; also refills the grid's cell rings.
+    std::shared_ptr<const MeshData> land();
+    // The water sheet, or null when the map has no water cell.
+    std::shared_ptr<const MeshData> water() const;
+    // A land or water surface material reading the fog texture `cells`.
+    std::shared_ptr<const Material> material(const FogTexture* cells, bool is_water) const;
+
+    // A fixed number from 0 to 1 per cell and salt.
+    static double noise(int64_t cell, int64_t salt);
+
+  private:
+    QVector4D _cell_color(int64_t cell) const;
+    uint32_t _border_point(QVector3D p, double angle, bool corner, MeshData& mesh);
+    void _add_cell(int64_t cell, MeshData& mesh);
+    void _add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh);
+
+    BoardGrid& m_grid;
+    std::vector<QVector4D> m_colors;  // cell colours, per cell
+    // Shared border points by their key on the quarter grid; -1 where none is made yet.
+    std::vector<int32_t> m_border;
+    int64_t m_key_cols = 0;
+    int64_t m_key_rows = 0;
+};

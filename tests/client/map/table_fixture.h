@@ -1,0 +1,36 @@
+// The 6 x 6 table fixture (eight terrains, a five-cell river, two starts, two relics) and map
+// builders for the table tests.
+#pragma once
+
+#include <cstdint>
+
+#include "rules/base/value.h"
+#include "tests/support/test_data.h"
+
+namespace TableFixture {
+
+inline const Value& board() {
+    static const Value board = TestData::read_fixture("table/board_6x6.json");
+    return board;
+}
+inline const Value& content() {
+    return Val::get(board(), "content");
+}
+inline const Value& map() {
+    return Val::get(board(), "map");
+}
+
+// A map of the fixture's terrains, every cell of terrain number `fill`.
+inline Value plain_map(int64_t width, int64_t height, int64_t fill = 1) {
+    Value m = map();
+    m["width"] = width;
+    m["height"] = height;
+    m["terrain"] = Value::array();
+    for (int64_t i = 0; i < width * height; ++i) m["terrain"].push_back(fill);
+    m["rivers"] = Value::array();
+    m["starts"] = Value::array();
+    m["relics"] = Value::array();
+    return m;
+}
+
+}  // namespace TableFixture
