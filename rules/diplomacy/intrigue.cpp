@@ -95,8 +95,8 @@ void _penalise(Value& state, int64_t seat, const Value& content) {
     if (!player) return;
     const Value& rules = Val::get_map(Val::get_map(content, "rules"), "diplomacy");
     const int64_t cost = Val::get_int(rules, "break_command");
-    const int64_t until = Sat::sub(
-        Sat::add(Val::get_int(state, "round"), Val::get_int(rules, "oathbreaker_rounds")), 1);
+    const int64_t until = Sat::add(Val::get_int(state, "round"),
+                                   Sat::sub(Val::get_int(rules, "oathbreaker_rounds"), 1));
     (*player)["command"] = std::max<int64_t>(
         Sat::sub(Val::get_int(*player, "command"), std::max<int64_t>(cost, 0)), 0);
     (*player)["oathbreaker_until"] = std::max(Val::get_int(*player, "oathbreaker_until"), until);

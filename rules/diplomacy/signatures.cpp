@@ -127,7 +127,7 @@ void apply_verdict(Value& state, int64_t player_id, int64_t target_id,
     const int64_t cell = Val::get_int(*army, "cell", -1);
     const int64_t rounds =
         Val::get_int(Val::get_map(_faction_of(state, player_id, content), "verdict"), "rounds");
-    const int64_t until = Sat::sub(Sat::add(Val::get_int(state, "round"), rounds), 1);
+    const int64_t until = Sat::add(Val::get_int(state, "round"), Sat::sub(rounds, 1));
     Value& verdicts = _list_mut(state, "verdicts");
     verdicts.push_back(Value{{"by", player_id}, {"target", target_id}, {"until", until}});
     _sort_by(verdicts, "by");
