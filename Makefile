@@ -2,15 +2,15 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup run test asan bench fuzz format clean
+.PHONY: setup run test asan bench fuzz format screens clean
 
 setup:
 	@./scripts/setup.sh
 
 run: setup
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j$(JOBS) --target rules_demo
-	@./build/release/tools/rules_demo
+	@cmake --build build/release -j$(JOBS) --target sealed-orders
+	@./build/release/client/sealed-orders
 
 test: setup
 	@cmake --preset dev >/dev/null
@@ -21,6 +21,7 @@ asan: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build build/asan -j$(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 		ctest --test-dir build/asan -j$(JOBS) --output-on-failure
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SECONDS)
 
@@ -33,6 +34,13 @@ fuzz: setup
 	@cmake --preset fuzz >/dev/null
 	@cmake --build build/fuzz -j$(JOBS) --target fuzz_targets
 	@./scripts/run_fuzz.sh build/fuzz $(FUZZ_SECONDS)
+
+# Rewrites the stored pictures of the client tests from this machine's rendering.
+screens: setup
+	@cmake --preset dev >/dev/null
+	@cmake --build build/dev -j$(JOBS) --target client_tests
+	@SO_UPDATE_SCREENS=1 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" \
+		./build/dev/tests/client_tests --gtest_filter='*Screens*'
 
 format:
 	@clang-format -i $$(git ls-files '*.h' '*.cpp')

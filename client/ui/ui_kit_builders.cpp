@@ -2,6 +2,7 @@
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -74,6 +75,30 @@ class WidthFitter : public QObject {
     QWidget* owner_;
     double margin_;
     double read_width_;
+};
+
+// A slim scroll bar in the kit's colours, painted rather than styled.
+class KitScrollBar : public QScrollBar {
+  public:
+    KitScrollBar() : QScrollBar(Qt::Vertical) { setFixedWidth(UiKit::px(10)); }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        const QRectF track = QRectF(rect()).adjusted(UiKit::pxf(2), 0, -UiKit::pxf(2), 0);
+        const double r = track.width() / 2;
+        p.setBrush(UiKit::alpha(UiKit::LINE, 0.5));
+        p.drawRoundedRect(track, r, r);
+        const double span = maximum() - minimum() + pageStep();
+        if (span <= 0) return;
+        const double h = std::max(track.width() * 2, track.height() * pageStep() / span);
+        const double y =
+            (track.height() - h) * (value() - minimum()) / std::max(1, maximum() - minimum());
+        p.setBrush(UiKit::EDGE_DIM);
+        p.drawRoundedRect(QRectF(track.left(), y, track.width(), h), r, r);
+    }
 };
 
 QString text_of_count(int n) {
@@ -179,6 +204,7 @@ KitBox* UiKit::scroll_column(QWidget* into, double separation) {
     auto* area = new QScrollArea;
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBar(new KitScrollBar);
     area->setWidgetResizable(true);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     area->viewport()->setAutoFillBackground(false);
@@ -191,6 +217,7 @@ KitBox* UiKit::scroll_column(QWidget* into, double separation) {
     holder_box->addWidget(col);
     holder_box->addStretch(1);
     area->setWidget(holder);
+    holder->setAutoFillBackground(false);  // setWidget turns it on; the sheet shows through
     if (into) {
         if (!into->layout()) inner_box(into, 0, 0, 0, 0);
         if (auto* box = qobject_cast<QBoxLayout*>(into->layout())) {
