@@ -88,3 +88,18 @@ TEST_F(StoreTest, WithoutAKeychainTheFileTakesOverWithOneWarning) {
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0].find("secret"), std::string::npos);
 }
+
+// Runs under a private session bus with a keyring daemon (the "keychain" CTest entry).
+TEST_F(StoreTest, KeychainHoldsTheSecretWhenOneAnswers) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "no session bus: the fallback test covers this machine";
+    TestPorts::CapturingLog log;
+    KeychainCredentialStore store(QString::fromStdString(dir.string()), &log);
+    ASSERT_TRUE(store.store("secret"));
+    EXPECT_FALSE(store.using_fallback());
+    EXPECT_EQ(store.read(), "secret");
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(store.remove());
+    EXPECT_FALSE(store.read());
+    EXPECT_TRUE(log.lines.empty());
+}
