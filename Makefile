@@ -27,8 +27,9 @@ asan: setup
 
 bench: setup
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j$(JOBS) --target rules_bench
+	@cmake --build build/release -j$(JOBS) --target rules_bench net_bench
 	@./build/release/bench/rules_bench
+	@./build/release/bench/net_bench
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null

@@ -120,8 +120,9 @@ void RemoteSession::_polled(int64_t status, const Value& answer) {
         waiting_changed.emit();
 }
 
-void RemoteSession::_take(Value packet) {
-    packet = ContentDb::normalise(packet);
+void RemoteSession::_take(const Value& answer) {
+    // The normalised copy is the one copy: the view and events move out of it.
+    Value packet = ContentDb::normalise(answer);
     const int64_t round = Val::get_int(packet, "round");
     const bool fresh = round != round_;
     seat_ = Val::get_int(packet, "seat");

@@ -49,7 +49,7 @@ class RemoteSession : public MatchSession {
     void uncommit() override;
 
   private:
-    void _take(Value packet);
+    void _take(const Value& answer);
     void _polled(int64_t status, const Value& answer);
     void _upload(bool commit);
     std::string _path() const;
