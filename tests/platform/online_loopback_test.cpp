@@ -173,6 +173,11 @@ TEST_F(LoopbackTest, FaultsGiveTheCodesAndNoticesThenRecovery) {
     auto a = device("faults");
     registered(*a, "Ann");
     a->chat->stop();  // only the play client talks here
+    auto online_requests = [&] {
+        size_t n = 0;
+        for (const TestServer::Seen& seen : server->seen()) n += seen.target == "/v1/online";
+        return n;
+    };
     auto recovered = [&] {
         a->play->clear_notice();
         a->play->find_online();
@@ -211,11 +216,12 @@ TEST_F(LoopbackTest, FaultsGiveTheCodesAndNoticesThenRecovery) {
         TestServer::Fault f = c.fault;
         f.times = 1;
         server->fault("/v1/online", f);
+        const size_t asked = online_requests();
         a->play->find_online();
         ASSERT_TRUE(until(
             [&] {
-                return a->play->status() == c.status && a->play->notice() == c.notice &&
-                       !server->seen().empty() && server->seen().back().target == "/v1/online";
+                return online_requests() > asked && a->play->status() == c.status &&
+                       a->play->notice() == c.notice;
             },
             15));
         if (std::string(c.status) == "update")
