@@ -202,6 +202,18 @@ TEST(Signatures, WrecksRebuiltScrappedAndKept) {
     EXPECT_EQ(Val::size(Armies::by_id(s, 10)->at("squads")), 2);
 }
 
+TEST(Signatures, OnABrokenStateTheLastArmyOnAWrecksCellCounts) {
+    Value s = EconomyFixture::state({"judge", "forge"});
+    add_army(s, 10, 1, 3, {"foot"});
+    add_army(s, 11, 0, 3, {"foot"});
+    s["wrecks"] = parse(R"([{"cell": 3, "owner": 1, "unit": "tank"}])");
+    Value events = Value::array();
+    Signatures::resolve_wrecks(s, content(), events);
+    EXPECT_EQ(texts(events),
+              R"({"cell":3,"from":1,"materiel":20,"player":0,"t":"wreck_scrapped","unit":"tank"})"
+              "\n");
+}
+
 TEST(Signatures, ForgetRemovesTheSeatsVerdictsAndWrecks) {
     Value s = match();
     s["verdicts"] = parse(R"([{"by": 0, "target": 11, "until": 9}, {"by": 2, "target": 10,
