@@ -1,6 +1,5 @@
 // Raising lords at strongholds, and the return of wounded lords and heroes.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <set>
 #include <utility>
@@ -33,18 +32,11 @@ bool _is_ready_key(std::string_view key) {
 // The index written after "ready:" (an optional sign and decimal digits); nullopt otherwise.
 std::optional<int64_t> _ready_index(std::string_view key) {
     std::string_view rest = key.substr(READY.size());
-    bool negative = false;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    if (rest.empty()) return std::nullopt;
-    for (char c : rest)
-        if (c < '0' || c > '9') return std::nullopt;
-    int64_t n = 0;
-    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-    if (ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
-    return negative ? -n : n;
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (!rest.empty() && (rest.front() == '+' || negative)) rest.remove_prefix(1);
+    const std::optional<int64_t> n = Val::parse_id(rest);
+    if (!n) return std::nullopt;
+    return negative ? -*n : *n;
 }
 
 int64_t _spawn_cell(const Value& state, const Value& hold, const Value& content) {

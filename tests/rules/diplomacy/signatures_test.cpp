@@ -25,9 +25,7 @@ Value match() {
 }
 
 std::string texts(const Value& events) {
-    std::string out;
-    for (const Value& e : events) out += Canon::to_text(e) + "\n";
-    return out;
+    return EconomyFixture::lines_of(events);
 }
 
 TEST(Signatures, VerdictProblems) {

@@ -6,6 +6,7 @@
 
 #include "rules/base/canon.h"
 #include "rules/base/value.h"
+#include "rules/match/game_setup.h"
 #include "rules/military/armies.h"
 #include "tests/support/test_data.h"
 
@@ -17,25 +18,7 @@ inline const Value& content() {
 }
 
 inline Value player(int64_t seat, const char* faction) {
-    return Value{{"id", seat},
-                 {"faction", faction},
-                 {"alive", true},
-                 {"materiel", 100},
-                 {"energy", 10},
-                 {"command", 5},
-                 {"vp", 0},
-                 {"grief", 0},
-                 {"grief_total", 0},
-                 {"techs", Value::array()},
-                 {"research", ""},
-                 {"research_progress", 0},
-                 {"doctrines", Value::array()},
-                 {"agendas", Value::array()},
-                 {"oathbreaker_until", 0},
-                 {"wounded", Value::array()},
-                 {"ready_lords", Value::array()},
-                 {"characters_made", 0},
-                 {"handicap_pct", 0}};
+    return GameSetup::new_player(seat, faction, 100, 10, 5);
 }
 
 // Seats with the given factions; no strongholds, armies or treaties yet.
