@@ -60,8 +60,8 @@ std::string _entry_problem(const Value& state, int64_t player_id, const Value& e
 // The seat's own capital when it still holds it.
 const Value* _capital_cell(const Value& state, int64_t seat) {
     for (const Value& hold : Val::get_list(state, "strongholds"))
-        if (Val::find_int(hold, "capital_of") == seat)
-            return Val::find_int(hold, "owner") == seat ? &hold : nullptr;
+        if (Val::find_int(hold, "capital_of") == seat && Val::find_int(hold, "owner") == seat)
+            return &hold;
     return nullptr;
 }
 
