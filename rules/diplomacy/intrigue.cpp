@@ -92,7 +92,7 @@ bool _violated(const Value& state, const CellIndex& index, const Value& content,
 
 void _penalise(Value& state, int64_t seat, const Value& content) {
     Value* player = StateQuery::player_of(state, seat);
-    if (!player) return;
+    if (!player || !player->is_object()) return;
     const Value& rules = Val::get_map(Val::get_map(content, "rules"), "diplomacy");
     const int64_t cost = Val::get_int(rules, "break_command");
     const int64_t until = Sat::add(Val::get_int(state, "round"),

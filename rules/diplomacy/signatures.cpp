@@ -43,6 +43,12 @@ void _sort_by(Value& list, std::string_view key) {
     });
 }
 
+// The seat's Player record when it is one, for writing.
+Value* _player_mut(Value& state, int64_t seat) {
+    Value* player = StateQuery::player_of(state, seat);
+    return player && player->is_object() ? player : nullptr;
+}
+
 bool _is_seat(const Value& state, int64_t seat) {
     return StateQuery::player_of(state, seat) != nullptr;
 }
@@ -153,7 +159,7 @@ void resolve_verdicts(Value& state, const Value& content, Value& events) {
             continue;
         }
         int64_t lost = 0;
-        if (Value* player = StateQuery::player_of(state, by)) {
+        if (Value* player = _player_mut(state, by)) {
             const int64_t penalty = Val::get_int(
                 Val::get_map(_faction_of(state, by, content), "verdict"), "penalty_command");
             lost = std::max<int64_t>(std::min(Val::get_int(*player, "command"), penalty), 0);
@@ -228,7 +234,7 @@ void resolve_wrecks(Value& state, const Value& content, Value& events) {
         }
         const int64_t by = Val::get_int(*army, "owner", -1);
         if (by == owner) {
-            Value* player = StateQuery::player_of(state, owner);
+            Value* player = _player_mut(state, owner);
             const int64_t cost = rebuild_cost(state, owner, unit_id, content);
             const int64_t unit_points =
                 Val::get_int(Val::get_map(Val::get_map(content, "units"), unit_id), "points");
@@ -247,7 +253,7 @@ void resolve_wrecks(Value& state, const Value& content, Value& events) {
                 Val::get_int(Val::get_map(_faction_of(state, owner, content), "salvage"),
                              "enemy_gold"),
                 0);
-            if (Value* player = StateQuery::player_of(state, by))
+            if (Value* player = _player_mut(state, by))
                 (*player)["materiel"] =
                     std::max<int64_t>(Sat::add(Val::get_int(*player, "materiel"), gold), 0);
             events.push_back(RoundEvents::wreck_scrapped(by, owner, unit_id, gold, cell));

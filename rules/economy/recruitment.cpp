@@ -224,7 +224,7 @@ std::string army_recruit_problem(const Value& state, const Value& army, std::str
 
 void name_character(Value& state, int64_t owner, Value& squad, const Value& content) {
     Value* player = StateQuery::player_of(state, owner);
-    if (!player || !squad.is_object()) return;
+    if (!player || !player->is_object() || !squad.is_object()) return;
     const Value& names = Val::get_list(_faction(*player, content), "names");
     const int64_t length = Val::size(names);
     if (length == 0) return;
@@ -280,7 +280,8 @@ void _produce(Value& state, const Value& content, Value& events) {
         const int64_t id = Val::get_int(army, "id");
         const std::string type = Val::get_text(Val::get_map(army, "order"), "type");
         const Value& queue = Val::get_list(army, "queue");
-        if (owner < 0 || !StateQuery::player_of(state, owner) || Val::get_bool(army, "garrison") ||
+        const Value* owner_record = StateQuery::player_of(state, owner);
+        if (!owner_record || !owner_record->is_object() || Val::get_bool(army, "garrison") ||
             engaged.count(id) || queue.empty() || !Val::is_text(queue.front()) ||
             !Armies::has_lord(army, content) || (type != "hold" && type != "none"))
             continue;

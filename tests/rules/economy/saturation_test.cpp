@@ -95,4 +95,14 @@ TEST(EconomySaturation, EveryStageRunsCleanAtTheBounds) {
     }
 }
 
+TEST(EconomySaturation, SeatRecordsOfTheWrongKindAreSkipped) {
+    const Value content = EconomyFixture::content();
+    Value state = TestData::read_fixture("economy/saturated.json");
+    state["players"][1] = 7;  // the forge seat, partner of a pact, owner of wrecks and a target
+    state["players"][2] = Value::array();
+    every_stage(state, content);
+    EXPECT_EQ(state["players"][1], 7);
+    EXPECT_EQ(state["players"][2], Value::array());
+}
+
 }  // namespace
