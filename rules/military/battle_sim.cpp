@@ -3,13 +3,37 @@
 
 #include <algorithm>
 
-#include "rules/match/round_events.h"
-
 namespace {
 
 constexpr std::string_view SIDE_NAME[2] = {"a", "d"};
 // Far above any legal attack (60 models of 15 dice); keeps a corrupt pool from rolling for ever.
 constexpr int64_t MAX_DICE = 4096;
+
+// Builds a log record with its keys in the catalogue's order (that of RoundEvents), moving the
+// values in: the log is written on every fight, so it must cost little beside it.
+class Record {
+  public:
+    explicit Record(const char* kind, std::size_t keys) {
+        _m.reserve(keys + 1);
+        _m.emplace_back("t", kind);
+    }
+    Record& add(const char* key, Value v) {
+        _m.emplace_back(key, std::move(v));
+        return *this;
+    }
+    Value done() { return Value(std::move(_m)); }
+
+  private:
+    Value::object_t _m;
+};
+
+Value _two(int64_t a, int64_t b) {
+    Value::array_t dice;
+    dice.reserve(2);
+    dice.emplace_back(a);
+    dice.emplace_back(b);
+    return Value(std::move(dice));
+}
 
 int64_t _clamp(int64_t v, int64_t lo, int64_t hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -264,9 +288,21 @@ int64_t BattleSim::_attack(const Round& r, std::string_view phase, int side, int
     DiceLog dice;
     const AttackRoll roll =
         roll_attack(striker, victim, profile, extra, hit_mod, cover, *_rng, &dice);
-    _log->push_back(RoundEvents::attack(_cell, r.n, phase, SIDE_NAME[side], pos, target,
-                                        roll.hit_on, dice.hit, roll.wound_on, dice.wound,
-                                        roll.save_on, dice.save, roll.damage));
+    _log->push_back(Record("attack", 13)
+                        .add("cell", _cell)
+                        .add("round", r.n)
+                        .add("phase", phase)
+                        .add("side", SIDE_NAME[side])
+                        .add("squad", pos)
+                        .add("target", target)
+                        .add("hit_on", roll.hit_on)
+                        .add("hit", std::move(dice.hit))
+                        .add("wound_on", roll.wound_on)
+                        .add("wound", std::move(dice.wound))
+                        .add("save_on", roll.save_on)
+                        .add("save", std::move(dice.save))
+                        .add("damage", roll.damage)
+                        .done());
     return roll.damage;
 }
 
@@ -364,8 +400,16 @@ void BattleSim::_charges(const Round& r) {
             const int64_t total = d1 + d2 + s.move + _side[side].mods.charge;
             const bool ok = total >= need;
             if (_log)
-                _log->push_back(RoundEvents::charge(_cell, SIDE_NAME[side], charger, target,
-                                                    Value::array({d1, d2}), total, need, ok));
+                _log->push_back(Record("charge", 8)
+                                    .add("cell", _cell)
+                                    .add("side", SIDE_NAME[side])
+                                    .add("squad", charger)
+                                    .add("target", target)
+                                    .add("dice", _two(d1, d2))
+                                    .add("total", total)
+                                    .add("need", need)
+                                    .add("ok", ok)
+                                    .done());
             if (ok) made[made_count++] = {side, charger, target};
         }
     }
@@ -452,9 +496,16 @@ void BattleSim::_morale(const Round& r) {
                 result = "broken";
             }
             if (_log)
-                _log->push_back(RoundEvents::morale(_cell, r.n, SIDE_NAME[side],
-                                                    static_cast<int64_t>(i), Value::array({d1, d2}),
-                                                    total, leadership, result));
+                _log->push_back(Record("morale", 8)
+                                    .add("cell", _cell)
+                                    .add("round", r.n)
+                                    .add("side", SIDE_NAME[side])
+                                    .add("squad", static_cast<int64_t>(i))
+                                    .add("dice", _two(d1, d2))
+                                    .add("total", total)
+                                    .add("leadership", leadership)
+                                    .add("result", result)
+                                    .done());
         }
     }
 }
@@ -472,25 +523,42 @@ void BattleSim::_step_up(int side) {
 }
 
 void BattleSim::_log_state(Value& log, int64_t round) const {
-    Value locks = Value::array();
-    for (const auto& [a, d] : _locks) locks.push_back(Value::array({a, d}));
+    Value::array_t locks;
+    locks.reserve(_locks.size());
+    for (const auto& [a, d] : _locks) locks.emplace_back(_two(a, d));
     Value sides[2];
     for (int s = 0; s < 2; ++s) {
         const Side& side = _side[s];
-        Value squads = Value::array();
+        Value::array_t squads;
+        squads.reserve(side.squads.size());
         const Value& records = side.records ? *side.records : Val::empty_list();
         for (std::size_t i = 0; i < side.squads.size(); ++i) {
             Value rec = Val::at(records, static_cast<int64_t>(i));
             if (!rec.is_object()) rec = Value::object();
-            rec["pool"] = side.squads[i].pool;
-            rec["slot"] = side.squads[i].slot;
-            rec["shaken"] = side.squads[i].shaken;
-            rec["broken"] = side.squads[i].broken;
+            const SimSquad& now = side.squads[i];
+            rec["pool"] = now.pool;
+            rec["slot"] = now.slot;
+            rec["shaken"] = now.shaken;
+            rec["broken"] = now.broken;
             squads.push_back(std::move(rec));
         }
-        sides[s] =
-            RoundEvents::battle_side(side.army, side.owner, side.garrison, side.stance, squads);
+        Value::object_t m;
+        m.reserve(5);
+        m.emplace_back("army", side.army);
+        m.emplace_back("owner", side.owner);
+        m.emplace_back("garrison", side.garrison);
+        m.emplace_back("stance", side.stance);
+        m.emplace_back("squads", Value(std::move(squads)));
+        sides[s] = Value(std::move(m));
     }
-    log.push_back(RoundEvents::battle_state(
-        _cell, round, _age, _meeting, _meeting ? 0 : _ground_cover, locks, sides[A], sides[D]));
+    log.push_back(Record("battle_state", 8)
+                      .add("cell", _cell)
+                      .add("round", round)
+                      .add("age", _age)
+                      .add("meeting", _meeting)
+                      .add("cover", _meeting ? 0 : _ground_cover)
+                      .add("locks", Value(std::move(locks)))
+                      .add("a", std::move(sides[A]))
+                      .add("d", std::move(sides[D]))
+                      .done());
 }

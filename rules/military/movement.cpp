@@ -36,6 +36,9 @@ struct Pass {
     std::set<int64_t> engaged;
     std::map<int64_t, int64_t> mp;
     std::map<int64_t, int64_t> waits;
+    // Path cells entered so far; the paths are shortened once, when movement ends.
+    std::map<int64_t, std::size_t> entered;
+    std::map<int64_t, int64_t> owner_of;
     std::set<int64_t> stepped;
     std::set<int64_t> halted;
     int64_t max_waits = 1;
@@ -57,7 +60,9 @@ Value& _army(Pass& p, int64_t id) {
 }
 
 int64_t _owner(Pass& p, int64_t id) {
-    return Val::get_int(_army(p, id), "owner", -1);
+    auto it = p.owner_of.find(id);
+    if (it != p.owner_of.end()) return it->second;
+    return p.owner_of[id] = Val::get_int(_army(p, id), "owner", -1);
 }
 
 int64_t _cell(Pass& p, int64_t id) {
@@ -82,16 +87,17 @@ bool _hostile(Pass& p, int64_t owner_a, int64_t owner_b) {
     return Diplomacy::hostile(p.state, owner_a, owner_b);
 }
 
-void _set_path(Value& army, Value path) {
-    Value* order = Val::find_mut(army, "order");
-    if (order && order->is_object()) (*order)["path"] = std::move(path);
+void _drop_path(Pass& p, int64_t id) {
+    Value* order = Val::find_mut(_army(p, id), "order");
+    if (order && order->is_object()) (*order)["path"] = Value::array();
+    p.entered[id] = 0;
 }
 
 void _halt(Pass& p, int64_t id, std::string_view rule, std::string_view why, bool drop) {
     p.halted.insert(id);
     p.going.erase(id);
-    Value& army = _army(p, id);
-    if (drop) _set_path(army, Value::array());
+    if (drop) _drop_path(p, id);
+    const Value& army = _army(p, id);
     p.events.push_back(RoundEvents::stopped(id, Val::get_int(army, "owner", -1),
                                             Val::get_int(army, "cell", -1), rule, why));
 }
@@ -108,8 +114,8 @@ std::string_view _evade_kind(Pass& p, int64_t id, const Value& foe) {
 void _evade(Pass& p, int64_t id, std::string_view kind) {
     p.halted.insert(id);
     p.going.erase(id);
-    Value& army = _army(p, id);
-    _set_path(army, Value::array());
+    _drop_path(p, id);
+    const Value& army = _army(p, id);
     const int64_t owner = Val::get_int(army, "owner", -1);
     const int64_t cell = Val::get_int(army, "cell", -1);
     p.events.push_back(kind == "scout_evaded" ? RoundEvents::scout_evaded(id, owner, cell)
@@ -191,8 +197,9 @@ void _movers(Pass& p) {
         if (p.army_of.at(id) != i) continue;  // a repeated id moves once
         if (_is(p.engaged, id) || _is(p.halted, id) || Val::get_bool(army, "garrison")) continue;
         const Value& path = Val::get_list(Val::get_map(army, "order"), "path");
-        if (path.empty()) continue;
-        const int64_t next = Val::to_int(path[0], -1);
+        const std::size_t entered = p.entered[id];
+        if (path.size() <= entered) continue;
+        const int64_t next = Val::to_int(path[entered], -1);
         const int64_t cell = Val::get_int(army, "cell", -1);
         if (!_is_neighbour(p.index, cell, next) || !p.index.is_passable(next)) {
             _halt(p, id, "M1", "impassable", true);
@@ -330,9 +337,7 @@ void _step(Pass& p) {
         const int64_t cell = p.target[id];
         Value& army = _army(p, id);
         army["cell"] = cell;
-        Value* order = Val::find_mut(army, "order");
-        Value* path = order ? Val::find_mut(*order, "path") : nullptr;
-        if (path && path->is_array() && !path->empty()) path->erase(path->begin());
+        ++p.entered[id];
         int64_t& mp = p.mp[id];
         mp -= p.index.cost_of(cell);
         if (p.river_ends && p.index.is_river(cell)) mp = 0;
@@ -393,8 +398,16 @@ void run(Value& state, const CellIndex& index, const Value& content, RulesRng& r
         Value* order = Val::find_mut(army, "order");
         if (!order || !order->is_object()) continue;
         (*order)["march"] = false;
-        if (_is(p.engaged, Val::get_int(army, "id")) && !Val::get_bool(army, "garrison"))
+        const int64_t id = Val::get_int(army, "id");
+        if (_is(p.engaged, id) && !Val::get_bool(army, "garrison")) {
             (*order)["path"] = Value::array();
+            continue;
+        }
+        auto it = p.entered.find(id);
+        Value* path = Val::find_mut(*order, "path");
+        if (it == p.entered.end() || it->second == 0 || !path || !path->is_array()) continue;
+        const auto n = static_cast<std::ptrdiff_t>(std::min(it->second, path->size()));
+        path->erase(path->begin(), path->begin() + n);
     }
 }
 
