@@ -10,6 +10,7 @@
 
 #include "rules/base/canon.h"
 #include "rules/base/seed_plan.h"
+#include "rules/military/battle.h"
 #include "tests/rules/military/battle_fixture.h"
 #include "tests/rules/military/movement_fixture.h"
 
@@ -83,6 +84,8 @@ Value alliance(int64_t a, int64_t b) {
 
 // Row 0 runs 0 - 1 - 2 - 3; cell 7 touches 1, 2, 6, 8, 13 and 14.
 TEST(Movement, Fixtures) {
+    // Armies 6 and 5 fight on cell 2 since an earlier round.
+    const Value under_way = Battle::new_battle(2, 6, 5, true, 1);
     struct Case {
         const char* name;
         Board setup;
@@ -193,26 +196,12 @@ TEST(Movement, Fixtures) {
          {},
          {}},
         {"a battle in the way: wait, then give up with the path kept",
-         {{army(1, 0, 1, {2, 3}), army(5, 1, 2, {}), army(6, 2, 2, {})},
-          {},
-          {Value{{"cell", 2},
-                 {"a", 6},
-                 {"d", 5},
-                 {"meeting", true},
-                 {"age", 1},
-                 {"locks", Value::array()}}}},
+         {{army(1, 0, 1, {2, 3}), army(5, 1, 2, {}), army(6, 2, 2, {})}, {}, {under_way}},
          {"stopped a1 c1 M5 way_blocked"},
          {{1, 1}},
          {{1, "[2,3]"}}},
         {"a fighting army stays and loses its path",
-         {{army(5, 1, 2, {3}), army(6, 2, 2, {})},
-          {},
-          {Value{{"cell", 2},
-                 {"a", 6},
-                 {"d", 5},
-                 {"meeting", true},
-                 {"age", 1},
-                 {"locks", Value::array()}}}},
+         {{army(5, 1, 2, {3}), army(6, 2, 2, {})}, {}, {under_way}},
          {},
          {{5, 2}},
          {{5, "[]"}}},
