@@ -47,7 +47,8 @@ void _wound(Value& state, const Value& army, const Value& squad, const Value& co
             Value& events) {
     const int64_t owner = _owner(army);
     Value* player = StateQuery::player_of(state, owner);
-    if (owner < 0 || !player || Armies::character_kind(squad, content).empty()) return;
+    if (owner < 0 || !player || !player->is_object()) return;
+    if (Armies::character_kind(squad, content).empty()) return;
     const int64_t back = Val::get_int(state, "round") +
                          Val::get_int(_rules(content, "characters"), "recovery_rounds");
     const std::string unit = Val::get_text(squad, "unit");
@@ -93,7 +94,7 @@ void _take_spoils(Value& state, const Value& battle, int64_t a_id, int64_t d_id,
         const int64_t owner = _owner(*Armies::by_id(state, id));
         if (Val::get_int(_faction(state, owner, content), "grief_per_squad") <= 0) continue;
         Value* player = StateQuery::player_of(state, owner);
-        if (!player) continue;
+        if (!player || !player->is_object()) continue;
         (*player)["grief"] = Val::get_int(*player, "grief") + dead;
         (*player)["grief_total"] = Val::get_int(*player, "grief_total") + dead;
     }
@@ -102,6 +103,7 @@ void _take_spoils(Value& state, const Value& battle, int64_t a_id, int64_t d_id,
     const int64_t loot = Val::get_int(_faction(state, winner, content), "loot");
     if (loot <= 0) return;
     Value* player = StateQuery::player_of(state, winner);
+    if (!player->is_object()) return;
     (*player)["materiel"] = Val::get_int(*player, "materiel") + loot;
     events.push_back(RoundEvents::looted(winner, loot, Val::get_int(battle, "cell", -1)));
 }

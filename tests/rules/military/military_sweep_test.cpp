@@ -162,6 +162,62 @@ TEST_P(MilitarySweep, StatesStayConsistent) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MilitarySweep, ::testing::Range<int64_t>(1, SEEDS + 1));
 
+// A save is plain data the rules did not write: one record or field at a time is replaced by
+// a value of another kind, and the three stages run on without throwing.
+Value odd_value(RulesRng& rng) {
+    switch (rng.below(9)) {
+        case 0:
+            return Value();
+        case 1:
+            return -1;
+        case 2:
+            return rng.below(1000);
+        case 3:
+            return "x";
+        case 4:
+            return Value::array();
+        case 5:
+            return Value::object();
+        case 6:
+            return Value::array({0, 9});
+        case 7:
+            return true;
+        default:
+            return 1000000000;
+    }
+}
+
+void spoil(Value& v, RulesRng& rng, int depth) {
+    if (depth > 0 && (v.is_object() || v.is_array()) && !v.empty() && rng.below(4) != 0) {
+        const auto at = static_cast<std::size_t>(rng.below(static_cast<int64_t>(v.size())));
+        if (v.is_array()) return spoil(v[at], rng, depth - 1);
+        auto it = v.begin();
+        std::advance(it, static_cast<std::ptrdiff_t>(at));
+        return spoil(it.value(), rng, depth - 1);
+    }
+    v = odd_value(rng);
+}
+
+TEST(MilitarySweep, CorruptRecordsNeverThrow) {
+    Value base = new_match(3, 3);
+    std::vector<std::string> problems;
+    play(base, 3, 3, problems, false);
+    const auto index = MapIndex::of(base["map"], content());
+    RulesRng rng = RulesRng::from_seed(77, 5);
+    const char* lists[] = {"armies", "battles", "strongholds", "players", "treaties"};
+    for (int i = 0; i < 300; ++i) {
+        Value state = base;
+        for (int k = 0; k < 3; ++k) spoil(state[lists[rng.below(5)]], rng, 4);
+        Value events = Value::array();
+        RulesRng move_rng = RulesRng::from_seed(i, SeedPlan::MOVE_STREAM);
+        EXPECT_NO_THROW({
+            Movement::run(state, *index, content(), move_rng, events);
+            Bombardment::run(state, *index, content(), i, events);
+            Aftermath::run_battles(state, *index, content(), i, events, true);
+        }) << i;
+    }
+}
+
 TEST(MilitarySweep, AFixedSequenceKeepsItsHash) {
     Value state = new_match(7, 4);
     std::vector<std::string> problems;
