@@ -1,29 +1,25 @@
-// The interface's clock on Qt: a steady elapsed timer, single-shot timers and queued calls.
+// The interface's clock on Qt: a steady elapsed timer over the Qt scheduler.
 #pragma once
 
-#include <map>
-#include <memory>
-
 #include <QElapsedTimer>
-#include <QObject>
 
+#include "platform/qt_scheduler.h"
 #include "platform/ui_clock.h"
-
-class QTimer;
 
 class QtUiClock : public UiClock {
   public:
-    QtUiClock();
-    ~QtUiClock() override;
+    QtUiClock() { elapsed_.start(); }
 
-    int64_t now_msec() const override;
-    int64_t after(int64_t msec, std::function<void()> fn) override;
-    void cancel(int64_t id) override;
-    void end_of_frame(std::function<void()> fn) override;
+    int64_t now_msec() const override { return elapsed_.elapsed(); }
+    uint64_t after(double seconds, std::function<void()> fire) override {
+        return scheduler_.after(seconds, std::move(fire));
+    }
+    void cancel(uint64_t id) override { scheduler_.cancel(id); }
+    void end_of_frame(std::function<void()> call) override {
+        scheduler_.end_of_frame(std::move(call));
+    }
 
   private:
     QElapsedTimer elapsed_;
-    std::unique_ptr<QObject> context_;  // owns the timers; queued calls die with it
-    std::map<int64_t, QTimer*> timers_;
-    int64_t next_id_ = 1;
+    QtScheduler scheduler_;
 };

@@ -17,12 +17,13 @@
 #include "client/app/game_settings.h"
 #include "client/sfx/audio_out.h"
 #include "client/ui/ui_kit.h"
+#include "net/ports.h"
 #include "platform/ui_clock.h"
 #include "rules/base/value.h"
 
 namespace {
 
-constexpr int64_t FADE_STEP_MSEC = 20;
+constexpr double FADE_STEP_SECONDS = 0.02;
 
 struct Fade {
     int player;
@@ -53,7 +54,7 @@ struct State {
     bool voice_on = true;
     bool switch_asked = false;
     std::vector<Fade> fades;
-    int64_t fade_timer = 0;
+    uint64_t fade_timer = 0;
 };
 
 State& st() {
@@ -115,7 +116,7 @@ void fade_step() {
     }
     if (!s.fades.empty()) {
         const int gen = s.generation;
-        s.fade_timer = UiClock::shared().after(FADE_STEP_MSEC, [gen] {
+        s.fade_timer = UiClock::shared().after(FADE_STEP_SECONDS, [gen] {
             if (gen == st().generation) fade_step();
         });
     }
@@ -129,7 +130,7 @@ void fade(int player, double to, bool stop_at_end) {
         {player, s.out->db(player), to, UiClock::shared().now_msec(), length, stop_at_end});
     if (s.fade_timer == 0) {
         const int gen = s.generation;
-        s.fade_timer = UiClock::shared().after(FADE_STEP_MSEC, [gen] {
+        s.fade_timer = UiClock::shared().after(FADE_STEP_SECONDS, [gen] {
             if (gen == st().generation) fade_step();
         });
     }
@@ -313,6 +314,16 @@ void Sfx::set_on(const QString& kind, bool on) {
         return;
     }
     write_legacy_switches();
+}
+
+SoundCue& Sfx::cue() {
+    struct Cue : SoundCue {
+        void play(const std::string& event, double pitch) override {
+            Sfx::play(QString::fromStdString(event), pitch);
+        }
+    };
+    static Cue cue;
+    return cue;
 }
 
 QString Sfx::audio_path(std::string_view name) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 class AudioOut;
+class SoundCue;
 
 class Sfx {
   public:
@@ -80,6 +81,8 @@ class Sfx {
     static void voice(const QString& speaker, const QString& moment);
     static QString speaker_for(const QString& name_key, const QString& faction);
     static bool is_on(const QString& kind);
+    // The services' sound cue (the chat's "chat"), bound to this player.
+    static SoundCue& cue();
     static void set_on(const QString& kind, bool on);
 
     // The bus volume that a switch and a volume give: -80 dB (muted) when off or at 0.001 or

@@ -66,7 +66,7 @@ void ExplainPopover::Trigger::begin(QPointF global) {
     // Releases and moves go to whichever widget took the press: watch them all while held.
     qApp->installEventFilter(this);
     QPointer<Trigger> self(this);
-    timer_ = UiClock::shared().after(std::lround(HOLD_SECONDS * 1000.0), [self] {
+    timer_ = UiClock::shared().after(HOLD_SECONDS, [self] {
         if (self) self->fire();
     });
 }

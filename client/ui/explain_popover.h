@@ -48,7 +48,7 @@ class ExplainPopover : public QWidget {
         QPointer<QWidget> element_;
         QString title_;
         QString body_;
-        int64_t timer_ = 0;
+        uint64_t timer_ = 0;
         bool holding_ = false;
         QPointF start_;  // global pixels, so a press passed on to the parent still compares
     };

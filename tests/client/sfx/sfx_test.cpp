@@ -77,9 +77,14 @@ TEST_F(SfxTest, EffectsUseThePoolInTurnAndStopWhenSwitchedOff) {
     Sfx::play("march");
     EXPECT_EQ(player(POOL0 + 1).plays, 1);
 
+    Sfx::cue().play("ui_tap");  // the services' cue plays through the same pool
+    EXPECT_EQ(player(POOL0 + 1).plays, 2);
+    EXPECT_EQ(player(POOL0 + 1).bus, "Ui");
+
     GameSettings::set_sfx_enabled(false);
     Sfx::play("ui_tap");
-    EXPECT_EQ(player(POOL0 + 1).plays, 1);
+    EXPECT_EQ(player(POOL0 + 1).plays, 2);
+    EXPECT_EQ(player(POOL0 + 2).plays, 1);
     EXPECT_TRUE(out_.bus_muted("Ui"));
     EXPECT_TRUE(out_.bus_muted("Sfx"));
 }
