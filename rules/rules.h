@@ -1,8 +1,9 @@
-// The entry points of the rules: checking a seat's orders, a seat's fogged view, the per-seat
-// share of a round's events and battle forecasts.
+// The entry points of the rules: checking a seat's orders, resolving a round, a seat's fogged
+// view, the per-seat share of a round's events and battle forecasts.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ std::vector<std::string> validate(const Value& state, int64_t seat, const Value&
                                   const Value& content);
 // The Command a draft's forced marches, stratagems and whispers will cost.
 int64_t command_cost(const Value& orders, const Value& content);
+
+// The next state and the round's events, {"state", "events"}, from a planning state, every
+// seat's Orders and the round seed. The inputs are only read; the same inputs give the same
+// result to the bit. A finished state comes back as an equal copy with no events.
+Value resolve(const Value& state, const std::map<int64_t, Value>& orders_by_seat,
+              int64_t round_seed, const Value& content, bool log_dice = true);
 
 // What one seat may know of the state: its own records in full, the rest cut to what it sees.
 // The view holds its own copy of the map; equal maps share one cached cell index.

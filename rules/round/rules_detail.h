@@ -54,6 +54,12 @@ const Value* _own_field_army(const Value& state, int64_t seat, std::string_view 
 Value _simulate_forecast(const Value& view, const Value& attacker, const Value& defender,
                          int64_t runs, const Value& content);
 
+// The order stage of one seat: applies its Orders to the working state, appends the lords it
+// asks for to `lord_requests` and its refusals to `events`. `sight` is what it saw at the start.
+void _apply_orders(Value& state, const CellIndex& index, const Value& content, int64_t seat,
+                   const Value& orders, Value& lord_requests, const std::set<int64_t>& sight,
+                   Value& events);
+
 // The entries of a map in ascending key text order ("10" before "9").
 std::vector<std::pair<std::string, const Value*>> _by_key_text(const Value& map);
 
