@@ -40,7 +40,7 @@ ChatClient::ChatClient(const NetPorts& ports, double time_scale)
     : ports_(ports),
       scale_(time_scale),
       servers_(SERVERS.begin(), SERVERS.end()),
-      queue_(ports, ACTION_SECONDS * time_scale, MAX_BODY,
+      queue_(ports_, ACTION_SECONDS * time_scale, MAX_BODY,
              ActionQueue::Hooks{
                  [this] { return usable_servers(); },
                  [this] { return headers(); },
@@ -62,7 +62,7 @@ ChatClient::ChatClient(const NetPorts& ports, double time_scale)
                  },
                  [this] { _emit_changed(); },
              }),
-      poll_(ports, POLL_SECONDS * time_scale, MAX_BODY) {
+      poll_(ports_, POLL_SECONDS * time_scale, MAX_BODY) {
     std::weak_ptr<int> alive = alive_;
     if (ports_.scheduler)
         ports_.scheduler->end_of_frame([this, alive] {
@@ -76,7 +76,7 @@ ChatClient::~ChatClient() {
 
 ChatClient& ChatClient::shared(const NetPorts* ports) {
     // Made once and never destroyed: screens and sessions hold it for the whole run.
-    static ChatClient* client = new ChatClient(*ports);
+    static ChatClient* client = new ChatClient(ports ? *ports : NetPorts());
     return *client;
 }
 

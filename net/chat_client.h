@@ -104,7 +104,8 @@ class ChatClient {
                 std::function<void(const Value&)> done);
     void _emit_changed();
 
-    const NetPorts& ports_;
+    // A copy: the ports struct a caller passes may not outlive the client.
+    const NetPorts ports_;
     double scale_;
     Value profile_ = Value::object();
     Value messages_ = Value::array();

@@ -50,7 +50,7 @@ PlayClient::PlayClient(const NetPorts& ports, ChatClient& chat, double time_scal
     : ports_(ports),
       chat_(chat),
       scale_(time_scale),
-      queue_(ports, ACTION_SECONDS * time_scale, MAX_BODY,
+      queue_(ports_, ACTION_SECONDS * time_scale, MAX_BODY,
              ActionQueue::Hooks{
                  [this] { return chat_.usable_servers(); },
                  [this] { return chat_.headers(); },
@@ -77,7 +77,7 @@ PlayClient::PlayClient(const NetPorts& ports, ChatClient& chat, double time_scal
                  },
                  [this] { _emit_changed(); },
              }),
-      poll_exchange_(ports, POLL_SECONDS * time_scale, MAX_BODY) {
+      poll_exchange_(ports_, POLL_SECONDS * time_scale, MAX_BODY) {
     std::weak_ptr<int> alive = alive_;
     if (ports_.scheduler)
         ports_.scheduler->end_of_frame([this, alive] {
@@ -94,7 +94,8 @@ PlayClient::~PlayClient() {
 
 PlayClient& PlayClient::shared(const NetPorts* ports) {
     // Made once and never destroyed, like the chat client it is tied to.
-    static PlayClient* client = new PlayClient(*ports, ChatClient::shared(ports));
+    static PlayClient* client =
+        new PlayClient(ports ? *ports : NetPorts(), ChatClient::shared(ports));
     return *client;
 }
 

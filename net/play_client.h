@@ -95,7 +95,8 @@ class PlayClient {
     void _poll_retry(double seconds);
     void _emit_changed();
 
-    const NetPorts& ports_;
+    // A copy: the ports struct a caller passes may not outlive the client.
+    const NetPorts ports_;
     ChatClient& chat_;
     double scale_;
     std::string status_ = "idle";
