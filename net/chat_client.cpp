@@ -22,13 +22,6 @@ int64_t characters(std::string_view text) {
     return n;
 }
 
-// The "message" of an answer as text, or `fallback` when it has none.
-std::string message_or(const Value& answer, std::string_view fallback) {
-    const Value* message = Val::find(answer, "message");
-    if (message && message->is_string()) return message->get_ref<const std::string&>();
-    return std::string(fallback);
-}
-
 std::optional<int64_t> newest_seq(const Value& messages) {
     if (!Val::is_list(messages) || messages.empty()) return std::nullopt;
     return Wire::whole(Val::get(messages.back(), "seq"));
@@ -293,7 +286,7 @@ void ChatClient::_block_handling(const Value& answer) {
 }
 
 void ChatClient::_refusal(int64_t status, const Value& answer) {
-    notice_ = message_or(answer, "CHAT_OFFLINE");
+    notice_ = Wire::text_or(answer, "message", "CHAT_OFFLINE");
     if (status == 401) {
         profile_ = Value::object();
         token_unstored_ = false;

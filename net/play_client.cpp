@@ -14,12 +14,6 @@ std::string text_of(const Value& v) {
     return v.dump(-1, ' ', false, Value::error_handler_t::replace);
 }
 
-std::string message_or(const Value& answer, std::string_view fallback) {
-    const Value* message = Val::find(answer, "message");
-    if (message && message->is_string()) return message->get_ref<const std::string&>();
-    return std::string(fallback);
-}
-
 // The maps of a list value; anything else counts as an empty list.
 Value maps_of(const Value& list) {
     Value out = Value::array();
@@ -271,7 +265,7 @@ void PlayClient::_default_refusal(int64_t status, const Value& answer) {
         notice_ = "MP_NO_SERVER";
         return;
     }
-    notice_ = message_or(answer, "MP_OFFLINE");
+    notice_ = Wire::text_or(answer, "message", "MP_OFFLINE");
 }
 
 // --- the held lobby --------------------------------------------------------------------------
@@ -306,7 +300,7 @@ void PlayClient::_start_lobby_poll() {
             } else if (status == 403 || status == 404) {
                 lobby_ = Value::object();
                 stop_poll();
-                notice_ = message_or(answer, "");
+                notice_ = Wire::text_or(answer, "message", "");
             }
             _emit_changed();
         });

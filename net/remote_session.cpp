@@ -12,13 +12,6 @@ namespace {
 constexpr int64_t MAX_SEAT = 7;
 constexpr const char* ORDER_MAPS[] = {"armies", "recruit", "raise_lords", "works"};
 
-std::string text_or(const Value& answer, const char* key, const char* fallback) {
-    const Value* v = Val::find(answer, key);
-    if (v && v->is_string() && !v->get_ref<const std::string&>().empty())
-        return v->get_ref<const std::string&>();
-    return fallback;
-}
-
 bool seat_list(const Value& v) {
     if (!v.is_array()) return false;
     return std::all_of(v.begin(), v.end(), [](const Value& seat) {
@@ -55,7 +48,7 @@ void RemoteSession::open(PlayClient& client, std::string match_id,
                          std::function<void(const std::string&)> failed_to) {
     auto session = std::make_shared<RemoteSession>(Made{}, client, std::move(match_id));
     auto refused = [failed_to](int64_t, const Value& answer) {
-        if (failed_to) failed_to(text_or(answer, "message", "MP_OFFLINE"));
+        if (failed_to) failed_to(Wire::text_or(answer, "message", "MP_OFFLINE"));
     };
     client.call_server(
         "GET", session->_path(), Value(),
@@ -108,7 +101,7 @@ void RemoteSession::stop() {
 void RemoteSession::_polled(int64_t status, const Value& answer) {
     if (status == 403 || status == 404) {
         stop();
-        failed.emit(text_or(answer, "error", "offline"));
+        failed.emit(Wire::text_or(answer, "error", "offline"));
         return;
     }
     if (status != 200 || !well_formed(answer)) return;
@@ -214,7 +207,7 @@ void RemoteSession::_upload(bool commit) {
         [weak](int64_t, const Value& answer) {
             auto self = std::static_pointer_cast<RemoteSession>(weak.lock());
             if (!self) return;
-            const std::string code = text_or(answer, "error", "offline");
+            const std::string code = Wire::text_or(answer, "error", "offline");
             if (code == "stale_round") return;
             self->committed_ = false;
             self->failed.emit(code);

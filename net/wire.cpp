@@ -123,6 +123,13 @@ Value answer_map(std::string_view body) {
     return std::move(*parsed);
 }
 
+std::string text_or(const Value& answer, std::string_view key, std::string_view fallback) {
+    const Value* v = Val::find(answer, key);
+    if (v && v->is_string() && !v->get_ref<const std::string&>().empty())
+        return v->get_ref<const std::string&>();
+    return std::string(fallback);
+}
+
 std::string trimmed(std::string_view text) {
     auto blank = [](char c) {
         const auto u = static_cast<unsigned char>(c);

@@ -27,6 +27,10 @@ bool usable_base(std::string_view base);
 // object gives an empty map.
 Value answer_map(std::string_view body);
 
+// The answer's text under `key` when it is a text that is not empty, else `fallback` (an error
+// code or message of a refusal).
+std::string text_or(const Value& answer, std::string_view key, std::string_view fallback);
+
 // The text without spaces, tabs, line breaks and other non-printing characters at both ends.
 std::string trimmed(std::string_view text);
 
