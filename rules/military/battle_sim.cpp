@@ -266,7 +266,7 @@ AttackRoll BattleSim::roll_attack(const SimSquad& striker, const SimSquad& targe
                                   const SimProfile& profile, int64_t extra_dice, int64_t hit_mod,
                                   int64_t cover, RulesRng& rng, DiceLog* dice) {
     AttackRoll roll;
-    const int64_t count = std::min(striker.models(), MAX_DICE) * (profile.dice + extra_dice);
+    const int64_t count = std::min(striker.count, MAX_DICE) * (profile.dice + extra_dice);
     roll.hit_on = _clamp(profile.hit - hit_mod, 2, 6);
     roll.wound_on = _clamp(4 + target.toughness - profile.strength, 2, 6);
     roll.save_on = std::max<int64_t>(target.save + profile.pierce - cover, 2);

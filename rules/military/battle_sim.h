@@ -43,7 +43,7 @@ struct SimSquad {
     bool shaken = false;
     bool broken = false;
     bool off = false;
-    // Kept by the engine: models now (refreshed with every pool change), and this battle
+    // Kept by the engine: models now (set by `from`, refreshed by `hurt`), and this battle
     // round's models at its start, melee damage dealt and taken, held shooting damage and
     // whether the squad charged.
     int64_t count = 0;
@@ -106,9 +106,9 @@ class BattleSim {
     int64_t lost(int side) const { return _side[side].lost; }
     const std::vector<std::pair<int64_t, int64_t>>& locks() const { return _locks; }
 
-    // The attack roll of one striker at one target, damage not applied. Draws the hit dice, one
-    // wound die per hit, then one save die per wound unless save_on is above 6; the dice go to
-    // `dice` when given.
+    // The attack roll of one striker (its `count` models) at one target, damage not applied. Draws
+    // the hit dice, one wound die per hit, then one save die per wound unless save_on is above 6;
+    // the dice go to `dice` when given.
     static AttackRoll roll_attack(const SimSquad& striker, const SimSquad& target,
                                   const SimProfile& profile, int64_t extra_dice, int64_t hit_mod,
                                   int64_t cover, RulesRng& rng, DiceLog* dice = nullptr);

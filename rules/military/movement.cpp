@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "rules/diplomacy/diplomacy.h"
@@ -20,6 +21,19 @@ namespace {
 // No army: ids are any integers in a corrupt save, so none of them can serve.
 constexpr int64_t NONE = std::numeric_limits<int64_t>::min();
 
+// What movement keeps of one army for the round.
+struct Info {
+    int64_t owner = -1;
+    int64_t mp = 0;     // points left; may fall below 0 after the first step
+    int64_t waits = 0;  // consecutive blocked ticks
+    int64_t target = -1;
+    std::size_t entered = 0;  // path cells entered; paths are shortened once, at the end
+    bool engaged = false;
+    bool stepped = false;
+    bool halted = false;
+    bool going = false;
+};
+
 // The working record of one call of `run`. Armies are held by id and found by their position in
 // "armies", which only grows during movement (garrisons are appended).
 struct Pass {
@@ -33,14 +47,9 @@ struct Pass {
     Value& events;
 
     Value* armies = nullptr;
-    std::set<int64_t> engaged;
-    std::map<int64_t, int64_t> mp;
-    std::map<int64_t, int64_t> waits;
-    // Path cells entered so far; the paths are shortened once, when movement ends.
-    std::map<int64_t, std::size_t> entered;
-    std::map<int64_t, int64_t> owner_of;
-    std::set<int64_t> stepped;
-    std::set<int64_t> halted;
+    // Looked up only, never walked, so its order cannot reach a result.
+    std::unordered_map<int64_t, std::size_t> pos_of;  // a repeated id keeps its first army
+    std::vector<Info> info;                           // by position in "armies"
     int64_t max_waits = 1;
     bool river_ends = false;
     int64_t safe_rounds = 0;
@@ -48,29 +57,24 @@ struct Pass {
 
     std::vector<int64_t> occupant;  // per cell
     std::vector<int64_t> occupied;  // the cells set in `occupant`, to clear them again
-    std::map<int64_t, std::size_t> army_of;
-    std::vector<int64_t> hold_at;  // per cell, the position in "strongholds", or -1
-    std::map<int64_t, int64_t> target;
+    std::vector<int64_t> hold_at;   // per cell, the position in "strongholds", or -1
     std::vector<int64_t> movers;
-    std::set<int64_t> going;
 };
 
+Info& _info(Pass& p, int64_t id) {
+    return p.info[p.pos_of.at(id)];
+}
+
 Value& _army(Pass& p, int64_t id) {
-    return (*p.armies)[p.army_of.at(id)];
+    return (*p.armies)[p.pos_of.at(id)];
 }
 
 int64_t _owner(Pass& p, int64_t id) {
-    auto it = p.owner_of.find(id);
-    if (it != p.owner_of.end()) return it->second;
-    return p.owner_of[id] = Val::get_int(_army(p, id), "owner", -1);
+    return _info(p, id).owner;
 }
 
 int64_t _cell(Pass& p, int64_t id) {
     return Val::get_int(_army(p, id), "cell", -1);
-}
-
-bool _is(const std::set<int64_t>& set, int64_t id) {
-    return set.count(id) != 0;
 }
 
 int64_t _occupant(const Pass& p, int64_t cell) {
@@ -90,12 +94,12 @@ bool _hostile(Pass& p, int64_t owner_a, int64_t owner_b) {
 void _drop_path(Pass& p, int64_t id) {
     Value* order = Val::find_mut(_army(p, id), "order");
     if (order && order->is_object()) (*order)["path"] = Value::array();
-    p.entered[id] = 0;
+    _info(p, id).entered = 0;
 }
 
 void _halt(Pass& p, int64_t id, std::string_view rule, std::string_view why, bool drop) {
-    p.halted.insert(id);
-    p.going.erase(id);
+    _info(p, id).halted = true;
+    _info(p, id).going = false;
     if (drop) _drop_path(p, id);
     const Value& army = _army(p, id);
     p.events.push_back(RoundEvents::stopped(id, Val::get_int(army, "owner", -1),
@@ -112,8 +116,8 @@ std::string_view _evade_kind(Pass& p, int64_t id, const Value& foe) {
 }
 
 void _evade(Pass& p, int64_t id, std::string_view kind) {
-    p.halted.insert(id);
-    p.going.erase(id);
+    _info(p, id).halted = true;
+    _info(p, id).going = false;
     _drop_path(p, id);
     const Value& army = _army(p, id);
     const int64_t owner = Val::get_int(army, "owner", -1);
@@ -132,12 +136,12 @@ bool _evade_pair(Pass& p, int64_t first, int64_t second) {
 }
 
 void _wait(Pass& p, int64_t id) {
-    if (++p.waits[id] >= p.max_waits) _halt(p, id, "M5", "way_blocked", false);
+    if (++_info(p, id).waits >= p.max_waits) _halt(p, id, "M5", "way_blocked", false);
 }
 
 void _engage(Pass& p, int64_t attacker, int64_t defender, bool meeting, std::string_view rule) {
-    p.engaged.insert(attacker);
-    p.engaged.insert(defender);
+    _info(p, attacker).engaged = true;
+    _info(p, defender).engaged = true;
     const int64_t cell = _cell(p, defender);
     const int64_t owner_a = _owner(p, attacker);
     const int64_t owner_d = _owner(p, defender);
@@ -175,14 +179,14 @@ bool _is_neighbour(const CellIndex& index, int64_t from, int64_t to) {
 void _rebuild(Pass& p) {
     for (int64_t cell : p.occupied) p.occupant[static_cast<std::size_t>(cell)] = NONE;
     p.occupied.clear();
-    p.army_of.clear();
-    p.target.clear();
     p.movers.clear();
-    p.going.clear();
+    for (Info& info : p.info) {
+        info.target = -1;
+        info.going = false;
+    }
     for (std::size_t i = 0; i < p.armies->size(); ++i) {
         const Value& army = (*p.armies)[i];
         const int64_t id = Val::get_int(army, "id");
-        p.army_of.emplace(id, i);  // a repeated id keeps its first army
         const int64_t cell = Val::get_int(army, "cell", -1);
         if (!p.index.on_map(cell)) continue;
         p.occupant[static_cast<std::size_t>(cell)] = id;
@@ -194,10 +198,11 @@ void _movers(Pass& p) {
     for (std::size_t i = 0; i < p.armies->size(); ++i) {
         const Value& army = (*p.armies)[i];
         const int64_t id = Val::get_int(army, "id");
-        if (p.army_of.at(id) != i) continue;  // a repeated id moves once
-        if (_is(p.engaged, id) || _is(p.halted, id) || Val::get_bool(army, "garrison")) continue;
+        if (p.pos_of.at(id) != i) continue;  // a repeated id moves once
+        if (_info(p, id).engaged || _info(p, id).halted || Val::get_bool(army, "garrison"))
+            continue;
         const Value& path = Val::get_list(Val::get_map(army, "order"), "path");
-        const std::size_t entered = p.entered[id];
+        const std::size_t entered = _info(p, id).entered;
         if (path.size() <= entered) continue;
         const int64_t next = Val::to_int(path[entered], -1);
         const int64_t cell = Val::get_int(army, "cell", -1);
@@ -205,10 +210,10 @@ void _movers(Pass& p) {
             _halt(p, id, "M1", "impassable", true);
         } else if (_is_safe_capital(p, next, Val::get_int(army, "owner", -1))) {
             _halt(p, id, "M1", "capital_protected", true);
-        } else if (_is(p.stepped, id) && p.mp[id] < p.index.cost_of(next)) {
+        } else if (_info(p, id).stepped && _info(p, id).mp < p.index.cost_of(next)) {
             _halt(p, id, "M6", "out_of_movement", false);
         } else {
-            p.target[id] = next;
+            _info(p, id).target = next;
             p.movers.push_back(id);
         }
     }
@@ -216,10 +221,10 @@ void _movers(Pass& p) {
 
 void _meet_head_on(Pass& p) {
     for (int64_t id : p.movers) {
-        if (!_is(p.going, id)) continue;
-        const int64_t other = _occupant(p, p.target[id]);
-        if (other == NONE || other == id || !_is(p.going, other)) continue;
-        if (p.target[other] != _cell(p, id)) continue;
+        if (!_info(p, id).going) continue;
+        const int64_t other = _occupant(p, _info(p, id).target);
+        if (other == NONE || other == id || !_info(p, other).going) continue;
+        if (_info(p, other).target != _cell(p, id)) continue;
         if (!_hostile(p, _owner(p, id), _owner(p, other))) continue;  // friends swap
         if (_evade_pair(p, id, other)) continue;
         const int64_t slower = _slower(p, id, other);
@@ -227,15 +232,15 @@ void _meet_head_on(Pass& p) {
         // Onto the slower army's cell, but no step: no points, no path cell, no "moved".
         _army(p, faster)["cell"] = _cell(p, slower);
         _engage(p, faster, slower, true, "M2");
-        p.going.erase(id);
-        p.going.erase(other);
+        _info(p, id).going = false;
+        _info(p, other).going = false;
     }
 }
 
 void _attack_standing(Pass& p) {
     for (int64_t id : p.movers) {
-        if (!_is(p.going, id)) continue;
-        const int64_t cell = p.target[id];
+        if (!_info(p, id).going) continue;
+        const int64_t cell = _info(p, id).target;
         const int64_t occupant = _occupant(p, cell);
         if (occupant == NONE) {
             const Value* hold = _hold(p, cell);
@@ -249,16 +254,18 @@ void _attack_standing(Pass& p) {
             Value* garrison = _raise_garrison(p.state, *hold, p.content);
             p.armies = Val::find_mut(p.state, "armies");
             const int64_t gid = Val::get_int(*garrison, "id");
-            p.army_of[gid] = p.armies->size() - 1;
+            p.pos_of.emplace(gid, p.armies->size() - 1);
+            p.info.emplace_back();
+            p.info.back().owner = Val::get_int(*garrison, "owner", -1);
             p.occupant[static_cast<std::size_t>(cell)] = gid;
             p.occupied.push_back(cell);
             _engage(p, id, gid, false, "M3");
-            p.going.erase(id);
+            _info(p, id).going = false;
             continue;
         }
-        if (_is(p.going, occupant) || !_hostile(p, _owner(p, id), _owner(p, occupant))) continue;
-        p.going.erase(id);
-        if (_is(p.engaged, occupant)) {
+        if (_info(p, occupant).going || !_hostile(p, _owner(p, id), _owner(p, occupant))) continue;
+        _info(p, id).going = false;
+        if (_info(p, occupant).engaged) {
             _wait(p, id);  // never joins a battle under way
             continue;
         }
@@ -275,12 +282,12 @@ void _attack_standing(Pass& p) {
 bool _stop_the_blocked(Pass& p) {
     bool changed = false;
     for (int64_t id : p.movers) {
-        if (!_is(p.going, id)) continue;
-        const int64_t occupant = _occupant(p, p.target[id]);
-        if (occupant == NONE || occupant == id || _is(p.going, occupant)) continue;
-        p.going.erase(id);
+        if (!_info(p, id).going) continue;
+        const int64_t occupant = _occupant(p, _info(p, id).target);
+        if (occupant == NONE || occupant == id || _info(p, occupant).going) continue;
+        _info(p, id).going = false;
         changed = true;
-        if (_hostile(p, _owner(p, id), _owner(p, occupant)) && !_is(p.engaged, occupant)) {
+        if (_hostile(p, _owner(p, id), _owner(p, occupant)) && !_info(p, occupant).engaged) {
             const std::string_view kind = _evade_kind(p, id, _army(p, occupant));
             if (!kind.empty())
                 _evade(p, id, kind);
@@ -302,9 +309,9 @@ std::vector<std::pair<int64_t, int64_t>> _settle_entries(Pass& p) {
         std::vector<int64_t> cells;
         std::map<int64_t, std::vector<int64_t>> groups;
         for (int64_t id : p.movers) {
-            if (!_is(p.going, id)) continue;
-            auto& group = groups[p.target[id]];
-            if (group.empty()) cells.push_back(p.target[id]);
+            if (!_info(p, id).going) continue;
+            auto& group = groups[_info(p, id).target];
+            if (group.empty()) cells.push_back(_info(p, id).target);
             group.push_back(id);
         }
         for (int64_t cell : cells) {
@@ -317,7 +324,7 @@ std::vector<std::pair<int64_t, int64_t>> _settle_entries(Pass& p) {
                     opponent = group[k];
                     continue;
                 }
-                p.going.erase(group[k]);
+                _info(p, group[k]).going = false;
                 _wait(p, group[k]);
                 changed = true;
             }
@@ -333,16 +340,16 @@ std::vector<std::pair<int64_t, int64_t>> _settle_entries(Pass& p) {
 
 void _step(Pass& p) {
     for (int64_t id : p.movers) {
-        if (!_is(p.going, id)) continue;
-        const int64_t cell = p.target[id];
+        if (!_info(p, id).going) continue;
+        const int64_t cell = _info(p, id).target;
         Value& army = _army(p, id);
         army["cell"] = cell;
-        ++p.entered[id];
-        int64_t& mp = p.mp[id];
+        ++_info(p, id).entered;
+        int64_t& mp = _info(p, id).mp;
         mp -= p.index.cost_of(cell);
         if (p.river_ends && p.index.is_river(cell)) mp = 0;
-        p.stepped.insert(id);
-        p.waits[id] = 0;
+        _info(p, id).stepped = true;
+        _info(p, id).waits = 0;
         p.events.push_back(RoundEvents::moved(id, Val::get_int(army, "owner", -1), cell));
     }
 }
@@ -351,7 +358,7 @@ bool _tick(Pass& p) {
     _rebuild(p);
     _movers(p);
     if (p.movers.empty()) return false;
-    p.going.insert(p.movers.begin(), p.movers.end());
+    for (int64_t id : p.movers) _info(p, id).going = true;
     _meet_head_on(p);
     _attack_standing(p);
     const auto meetings = _settle_entries(p);
@@ -374,12 +381,17 @@ void run(Value& state, const CellIndex& index, const Value& content, RulesRng& r
     p.river_ends = Val::get_int(Val::get_map(rules, "movement"), "river_ends_move") == 1;
     p.safe_rounds = Val::get_int(Val::get_map(rules, "scoring"), "capital_safe_rounds");
     p.round = Val::get_int(state, "round");
-    p.engaged = Armies::engaged_set(state);
-    for (const Value& army : *p.armies) {
-        const int64_t id = Val::get_int(army, "id");
+    p.info.resize(p.armies->size());
+    for (std::size_t i = 0; i < p.armies->size(); ++i) {
+        const Value& army = (*p.armies)[i];
+        p.pos_of.emplace(Val::get_int(army, "id"), i);
         const bool march = Val::get_bool(Val::get_map(army, "order"), "march");
-        p.mp.emplace(id, points_for(army, march, content, state));
-        p.waits.emplace(id, 0);
+        p.info[i].mp = points_for(army, march, content, state);
+        p.info[i].owner = Val::get_int(army, "owner", -1);
+    }
+    for (int64_t id : Armies::engaged_set(state)) {
+        auto it = p.pos_of.find(id);
+        if (it != p.pos_of.end()) p.info[it->second].engaged = true;
     }
     const auto cells = static_cast<std::size_t>(std::max<int64_t>(index.count, 0));
     p.occupant.assign(cells, NONE);
@@ -399,14 +411,14 @@ void run(Value& state, const CellIndex& index, const Value& content, RulesRng& r
         if (!order || !order->is_object()) continue;
         (*order)["march"] = false;
         const int64_t id = Val::get_int(army, "id");
-        if (_is(p.engaged, id) && !Val::get_bool(army, "garrison")) {
+        if (_info(p, id).engaged && !Val::get_bool(army, "garrison")) {
             (*order)["path"] = Value::array();
             continue;
         }
-        auto it = p.entered.find(id);
+        const std::size_t entered = _info(p, id).entered;
         Value* path = Val::find_mut(*order, "path");
-        if (it == p.entered.end() || it->second == 0 || !path || !path->is_array()) continue;
-        const auto n = static_cast<std::ptrdiff_t>(std::min(it->second, path->size()));
+        if (entered == 0 || !path || !path->is_array()) continue;
+        const auto n = static_cast<std::ptrdiff_t>(std::min(entered, path->size()));
         path->erase(path->begin(), path->begin() + n);
     }
 }

@@ -181,6 +181,21 @@ TEST(Aftermath, SpoilsRanksAndWounds) {
     EXPECT_EQ(Val::get_int(g.state["players"][1], "grief"), 0);  // gale gathers no grief
 }
 
+TEST(Aftermath, AFailedLordReplacementNamesNobody) {
+    Value c = content();
+    c["factions"]["kiln"]["start_lord"] = "no_such_unit";
+    const Outcome o = fight(
+        {{with_squad(army(1, 0, 1, {}), "kiln_kilnmaster", 0, 4, c), broken(army(2, 1, 2, {}))},
+         {Battle::new_battle(2, 1, 2, false)}},
+        c);
+    EXPECT_EQ(MoveFixture::summaries(o.events),
+              (std::vector<std::string>{"battle_ended c2 1>2 w=a stalled=0 slipped=",
+                                        "character_wounded a1 kiln_kilnmaster", "retreated a2 c3",
+                                        "moved a1 c2"}));
+    EXPECT_EQ(Val::get_int(o.state["players"][0], "characters_made"), 0);
+    EXPECT_EQ(Val::size(Val::get(*Armies::by_id(o.state, 1), "squads")), 1);
+}
+
 TEST(Aftermath, MissingArmiesLeaveTheBattleUnfought) {
     const Value c = content();
     Value b = Battle::new_battle(2, 1, 9, false);

@@ -42,6 +42,7 @@ TEST(BattleSim, AttackThresholdsHoldAtTheirClamps) {
         striker.unit_models = 10;
         striker.wounds = 1;
         striker.pool = 10;
+        striker.count = 10;
         SimSquad target;
         target.toughness = c.toughness;
         target.save = c.save;
