@@ -212,8 +212,14 @@ ExplainPopover::ExplainPopover(QWidget* host) : QWidget(host) {
     box->addWidget(heading);
     body_ = UiKit::label(QString(), UiKit::SMALL, UiKit::TEXT, true);
     box->addWidget(body_);
+    host->installEventFilter(this);  // the card follows the view when it resizes
     raise();
     show();
+}
+
+bool ExplainPopover::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !closing_) place();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ExplainPopover::present(QRectF anchor, const QString& title, const QString& body) {

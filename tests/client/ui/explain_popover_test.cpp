@@ -180,6 +180,11 @@ TEST_F(Explain, CardGoesBesideTheElementWithinTheView) {
     EXPECT_EQ(card.top(), 200 + 96 + 12);  // just below the element
     EXPECT_EQ(card.width(), 520);
     EXPECT_GE(card.left(), 16);
+
+    layer_->resize(300, 1280);  // a narrower view: the card keeps 16 from each edge
+    EXPECT_EQ(p->geometry(), layer_->rect());
+    EXPECT_EQ(p->card()->geometry().left(), 16);
+    EXPECT_EQ(p->card()->geometry().width(), 300 - 32);
 }
 
 TEST(ExplainRect, Placement) {
