@@ -136,6 +136,40 @@ Value order_step(Value& state, Value& events, const std::string& where) {
     return requests;
 }
 
+// What the battles of a round would leave, set directly: each seat's first lord that has troops
+// beside it is wounded for two rounds, and grieving factions gather grief.
+void battle_leftovers(Value& state, int round) {
+    const Value& factions = content()["factions"];
+    for (Value& player : state["players"]) {
+        const int64_t seat = Val::get_int(player, "id");
+        const Value& faction = factions[Val::get_text(player, "faction")];
+        if (Val::get_int(faction, "grief_per_squad") > 0) {
+            player["grief"] = Val::get_int(player, "grief") + 30;
+            player["grief_total"] = Val::get_int(player, "grief_total") + 30;
+        }
+        if (round % 4 != 2) continue;
+        for (Value& army : state["armies"]) {
+            if (Val::get_int(army, "owner") != seat || Val::size(army["squads"]) < 2) continue;
+            Value& squads = army["squads"];
+            for (size_t i = 0; i < squads.size(); ++i) {
+                if (StateQuery::character_kind(Val::get_text(squads[i], "unit"), content()) !=
+                    "lord")
+                    continue;
+                Value entry{{"unit", squads[i]["unit"]},
+                            {"name", squads[i]["name"]},
+                            {"rank", squads[i]["rank"]},
+                            {"back", round + 2}};
+                player["wounded"].push_back(std::move(entry));
+                squads.erase(i);
+                army["queue"] = Value::array();
+                army["progress"] = 0;
+                break;
+            }
+            break;
+        }
+    }
+}
+
 // Ten rounds of one match; the final state.
 Value play(Value state, const std::string& name) {
     if (Val::size(state["players"]) >= 2)
@@ -156,6 +190,8 @@ Value play(Value state, const std::string& name) {
         check("economy");
         Research::run(state, content(), events);
         check("research");
+        battle_leftovers(state, round);
+        check("battles");
         // Armour of salvaging factions leaves wrecks as if it had fallen where it stands.
         const Value armies = state["armies"];
         for (const Value& army : armies)
@@ -194,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, EconomySweep, ::testing::Range(1, SEEDS + 1));
 TEST(EconomySweep, OneRunsHashIsPinned) {
     const Value state = play(new_match(7, "standard", 4), "pinned");
     EXPECT_EQ(Canon::hash_of(state),
-              "fb811a6fedfcd168dd9943d23dc295028138e0088107843ce0380bcef8ba67ee");
+              "0205d60b788cf83ba23e66932b64621e147964c63486299f28a7ec889dcf96e0");
 }
 
 }  // namespace
