@@ -59,7 +59,7 @@ constexpr std::array<Field, 4> ARMY_REQUIRED = {
 constexpr std::array<Field, 3> SQUAD_REQUIRED = {
     {{"unit", Kind::Text}, {"pool", Kind::Int}, {"slot", Kind::Int}}};
 
-// The defaults are built on each use, so every list or map default is a fresh copy.
+// The defaults; fill copies each one it uses, so every list or map default is fresh.
 Value envelope_defaults() {
     return {{"bot_level", 2},
             {"tutorial", false},
@@ -135,13 +135,13 @@ void require(const Value& record, const std::array<Field, N>& table, const std::
     }
 }
 
-// Fills only missing keys; true when one was filled.
-bool fill(Value& record, Value defaults) {
+// Fills only missing keys, each with a fresh copy of its default; true when one was filled.
+bool fill(Value& record, const Value& defaults) {
     if (!record.is_object()) return false;
     bool filled = false;
-    for (auto& [key, value] : defaults.items()) {
+    for (const auto& [key, value] : defaults.items()) {
         if (record.contains(key)) continue;
-        record[key] = std::move(value);
+        record[key] = value;
         filled = true;
     }
     return filled;
@@ -189,16 +189,19 @@ void test_state(const Value& state, std::vector<std::string>& problems) {
 }
 
 bool fill_defaults(Value& envelope) {
-    bool changed = fill(envelope, envelope_defaults());
+    static const Value ENVELOPE = envelope_defaults(), STATE = state_defaults(),
+                       MAP = map_defaults(), PLAYER = player_defaults(), ARMY = army_defaults(),
+                       SQUAD = squad_defaults();
+    bool changed = fill(envelope, ENVELOPE);
     Value& state = envelope["state"];
-    changed |= fill(state, state_defaults());
-    changed |= fill(state["map"], map_defaults());
-    for (Value& player : state["players"]) changed |= fill(player, player_defaults());
+    changed |= fill(state, STATE);
+    changed |= fill(state["map"], MAP);
+    for (Value& player : state["players"]) changed |= fill(player, PLAYER);
     for (Value& army : state["armies"]) {
-        changed |= fill(army, army_defaults());
+        changed |= fill(army, ARMY);
         Value* squads = Val::find_mut(army, "squads");
         if (squads && squads->is_array())
-            for (Value& squad : *squads) changed |= fill(squad, squad_defaults());
+            for (Value& squad : *squads) changed |= fill(squad, SQUAD);
     }
     return changed;
 }

@@ -1,29 +1,14 @@
 #include "net/ports.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/fake_ports.h"
+#include "tests/support/temp_dir.h"
 
-namespace {
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "so_ports_XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-}  // namespace
+using TestData::TempDir;
 
 TEST(DiskFiles, WritesReadsListsRenamesAndRemoves) {
     TempDir tmp;
