@@ -100,7 +100,9 @@ TEST(LocalSession, CreateRefusesWhatTheSetupOrSeatsCannotHonour) {
         EXPECT_EQ(LocalSession::create(fake.ports(), content(), c.factions, c.humans, c.preset, 2,
                                        false, {}, &problem),
                   nullptr);
-        if (c.want) EXPECT_EQ(problem, c.want);
+        if (c.want) {
+            EXPECT_EQ(problem, c.want);
+        }
         EXPECT_FALSE(problem.empty());
         EXPECT_TRUE(fake.files.files.empty());
     }
