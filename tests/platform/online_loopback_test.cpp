@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "ai/simple_bot.h"
 #include "net/remote_session.h"
 #include "rules/base/canon.h"
+#include "rules/base/seed_plan.h"
 #include "rules/rules.h"
 #include "tests/platform/loopback.h"
 #include "tests/support/test_data.h"
@@ -10,10 +12,8 @@ using namespace Loopback;
 
 namespace {
 
-Value resolve_round(const Value& state, const std::map<int64_t, Value>&, int64_t) {
-    Value next = state;
-    next["round"] = Val::get_int(state, "round") + 1;
-    return Value{{"state", next}, {"events", Value::array()}};
+Value resolve_round(const Value& state, const std::map<int64_t, Value>& orders, int64_t seed) {
+    return Rules::resolve(state, orders, seed, TestData::shipped_content());
 }
 
 std::string first_faction() {
@@ -288,4 +288,87 @@ TEST_F(LoopbackTest, OpeningFailsWithTheServersMessageOrOffline) {
         [&](const std::string& text) { failure = text; });
     ASSERT_TRUE(until([&] { return !failure.empty(); }));
     EXPECT_EQ(failure, "MP_OFFLINE");
+}
+
+TEST_F(LoopbackTest, TwoClientsPlayAnOnlineMatchOfSeveralRounds) {
+    const Value& content = TestData::shipped_content();
+    auto a = device("match_a");
+    auto b = device("match_b");
+    const std::string id = started_match(*a, *b);
+    auto sa = opened(*a, id);
+    auto sb = opened(*b, id);
+    ASSERT_TRUE(sa && sb);
+    EXPECT_NE(sa->seat(), sb->seat());
+    int resolved_a = 0;
+    int resolved_b = 0;
+    int committed_a = 0;
+    std::vector<std::string> failures;
+    sa->round_resolved.connect([&] { ++resolved_a; });
+    sb->round_resolved.connect([&] { ++resolved_b; });
+    sa->committed.connect([&](int64_t) { ++committed_a; });
+    sa->failed.connect([&](const std::string& code) { failures.push_back(code); });
+    sb->failed.connect([&](const std::string& code) { failures.push_back(code); });
+
+    auto same_as_server = [&](RemoteSession& s) {
+        const Value state = server->state_of(id);
+        EXPECT_EQ(Canon::hash_of(s.view(0)),
+                  Canon::hash_of(Rules::view_for(state, s.seat(), content)));
+        EXPECT_EQ(Canon::hash_of(s.events(0)),
+                  Canon::hash_of(Rules::events_list_for(server->events_of(id), s.seat())));
+    };
+    // Each seat drafts what a bot would, in place, saves it and commits.
+    auto play_round = [&](RemoteSession& s, int64_t round) {
+        RulesRng rng = SeedPlan::bot_rng(7, round, s.seat());
+        *s.draft(0) = SimpleBot::plan(s.view(0), content, rng);
+        s.save_draft(0);
+        s.commit(0);
+    };
+    same_as_server(*sa);
+    for (int64_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        play_round(*sa, round);
+        if (round == 1) {
+            ASSERT_TRUE(until([&] { return committed_a == 1; }));
+            sa->uncommit();
+            EXPECT_FALSE(sa->has_committed(0));
+            sa->commit(0);
+        }
+        play_round(*sb, round);
+        ASSERT_TRUE(until([&] { return resolved_a == round && resolved_b == round; }, 20));
+        EXPECT_EQ(sa->round(), round + 1);
+        EXPECT_FALSE(sa->has_committed(0));
+        same_as_server(*sa);
+        same_as_server(*sb);
+    }
+    EXPECT_TRUE(failures.empty());
+
+    // An upload for a round the server has left changes nothing and reports nothing.
+    sa->stop();
+    play_round(*sa, 4);
+    play_round(*sb, 4);
+    ASSERT_TRUE(until([&] { return server->rounds_of(id).size() == 4; }, 20));
+    const size_t seen = server->seen().size();
+    sa->uncommit();
+    ASSERT_TRUE(until([&] {
+        const auto all = server->seen();
+        return all.size() > seen && all.back().method == "PUT";
+    }));
+    spin(0.3);
+    EXPECT_TRUE(failures.empty());
+    sa->watch();
+    ASSERT_TRUE(until([&] { return resolved_a == 4; }, 20));
+    same_as_server(*sa);
+
+    // The server's state is a replay of the orders it was sent, and those were real orders.
+    int64_t army_orders = 0;
+    for (const TestServer::Round& r : server->rounds_of(id))
+        for (const auto& [seat, orders] : r.orders)
+            army_orders += Val::size(Val::get(orders, "armies"));
+    EXPECT_GT(army_orders, 0);
+    Value state = server->initial_state_of(id);
+    for (const TestServer::Round& r : server->rounds_of(id))
+        state = Val::get(Rules::resolve(state, r.orders, r.seed, content), "state");
+    EXPECT_EQ(Canon::hash_of(state), Canon::hash_of(server->state_of(id)));
+    token_kept(*a, "Ann");
+    token_kept(*b, "Bo");
 }
