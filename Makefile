@@ -27,10 +27,11 @@ asan: setup
 
 bench: setup
 	@cmake --preset release >/dev/null
-	@cmake --build build/release -j$(JOBS) --target rules_bench net_bench client_bench
+	@cmake --build build/release -j$(JOBS) --target rules_bench net_bench client_bench ai_bench
 	@./build/release/bench/rules_bench
 	@./build/release/bench/net_bench
 	@./build/release/bench/client_bench
+	@./build/release/bench/ai_bench
 
 fuzz: setup
 	@cmake --preset fuzz >/dev/null
