@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -102,11 +103,26 @@ void _found_strongholds(Value& state, const CellIndex& index, const Value& conte
     }
 }
 
+// The claim owners, computed on first use: in most rounds nobody raids or plunders.
+struct Claims {
+    const Value& state;
+    const Value& content;
+    std::optional<std::map<int64_t, int64_t>> owners;
+    // The seat whose claim covers the cell, when it is hostile to `seat`.
+    std::optional<int64_t> hostile_owner(int64_t seat, int64_t cell) {
+        if (!owners) owners = StateQuery::claim_owners(state, content);
+        const auto it = owners->find(cell);
+        if (it == owners->end() || !Diplomacy::hostile(state, seat, it->second))
+            return std::nullopt;
+        return it->second;
+    }
+};
+
 void _raid(Value& state, const Value& content, Value& events) {
     const int64_t take = _rule(content, "tactics", "raid_materiel");
     if (take <= 0) return;
     const std::set<int64_t> engaged = Armies::engaged_set(state);
-    const std::map<int64_t, int64_t> owners = StateQuery::claim_owners(state, content);
+    Claims claims{state, content, std::nullopt};
     const Value& armies = Val::get_list(state, "armies");
     for (size_t i = 0; i < armies.size(); ++i) {
         const Value& army = armies[i];
@@ -114,10 +130,10 @@ void _raid(Value& state, const Value& content, Value& events) {
         if (Val::get_text(Val::get_map(army, "order"), "type") != "raid") continue;
         const int64_t seat = Val::get_int(army, "owner", -1);
         const int64_t cell = Val::get_int(army, "cell", -1);
-        auto victim = owners.find(cell);
-        if (victim == owners.end() || !Diplomacy::hostile(state, seat, victim->second)) continue;
-        const int64_t got = _take_materiel(state, seat, victim->second, take);
-        events.push_back(RoundEvents::raided(seat, victim->second, cell, got));
+        const std::optional<int64_t> victim = claims.hostile_owner(seat, cell);
+        if (!victim) continue;
+        const int64_t got = _take_materiel(state, seat, *victim, take);
+        events.push_back(RoundEvents::raided(seat, *victim, cell, got));
     }
 }
 
@@ -209,7 +225,7 @@ void _eliminations(Value& state, const Value& content, Value& events) {
 
 void _plunder(Value& state, const Value& content, Value& events) {
     const std::set<int64_t> engaged = Armies::engaged_set(state);
-    const std::map<int64_t, int64_t> owners = StateQuery::claim_owners(state, content);
+    Claims claims{state, content, std::nullopt};
     const Value& factions = Val::get_map(content, "factions");
     const Value& armies = Val::get_list(state, "armies");
     for (size_t i = 0; i < armies.size(); ++i) {
@@ -221,10 +237,10 @@ void _plunder(Value& state, const Value& content, Value& events) {
         const int64_t take = Val::get_int(faction, "plunder");
         if (take <= 0) continue;
         const int64_t cell = Val::get_int(army, "cell", -1);
-        auto victim = owners.find(cell);
-        if (victim == owners.end() || !Diplomacy::hostile(state, seat, victim->second)) continue;
-        const int64_t got = _take_materiel(state, seat, victim->second, take);
-        events.push_back(RoundEvents::plundered(seat, victim->second, got, cell));
+        const std::optional<int64_t> victim = claims.hostile_owner(seat, cell);
+        if (!victim) continue;
+        const int64_t got = _take_materiel(state, seat, *victim, take);
+        events.push_back(RoundEvents::plundered(seat, *victim, got, cell));
     }
 }
 

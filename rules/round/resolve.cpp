@@ -237,10 +237,11 @@ Value resolve(const Value& state, const std::map<int64_t, Value>& orders_by_seat
     std::map<int64_t, Value> orders;
     for (const auto& [seat, o] : orders_by_seat)
         if (_is_seat(next, seat) && _alive(next, seat)) orders.emplace(seat, o);
-    // What each seat sees as the round begins; only the verdicts judge by it.
+    // What each seat sees as the round begins; only its verdict judges by it, so a seat that
+    // names none needs none.
     std::map<int64_t, std::set<int64_t>> sight;
-    for (int64_t seat = 0; seat < Val::size(Val::get_list(next, "players")); ++seat)
-        if (_alive(next, seat)) sight[seat] = _visible_armies_for(next, seat, content);
+    for (const auto& [seat, o] : orders)
+        if (Val::has(o, "verdict")) sight[seat] = _visible_armies_for(next, seat, content);
 
     Diplomacy::run(next, orders, content, events);
     Intrigue::run(next, orders, content, events);
