@@ -38,6 +38,9 @@ uint64_t QtHttpTransport::send(const HttpRequest& request, std::function<void(Ht
                           QNetworkRequest::AlwaysNetwork);
     qrequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     qrequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    // Bodies come as sent, so the cap counts the bytes that arrive and no decompression can
+    // grow an answer past it.
+    qrequest.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [name, value] : request.headers)
         qrequest.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
     const QByteArray body = QByteArray::fromStdString(request.body);
@@ -56,23 +59,34 @@ uint64_t QtHttpTransport::send(const HttpRequest& request, std::function<void(Ht
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [this, id, reply, cap](qint64 received, qint64 total) {
                          if (cap <= 0 || (received <= cap && total <= cap)) return;
-                         // Too long to be an answer: give up now rather than read it all.
-                         QObject::disconnect(reply, nullptr, nullptr, nullptr);
-                         reply->abort();
-                         _finish(id, HttpAnswer{});
+                         // Too long to be an answer: give up now rather than read it all. The
+                         // captures are copied first, as cutting the signals frees this slot.
+                         QtHttpTransport* self = this;
+                         const uint64_t which = id;
+                         QNetworkReply* cut = reply;
+                         QObject::disconnect(cut, nullptr, nullptr, nullptr);
+                         cut->abort();
+                         self->_finish(which, HttpAnswer{});
                      });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, id, reply, cap] {
         HttpAnswer answer;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();
-        if (status.isValid() && (error == QNetworkReply::NoError || answered_error(error))) {
+        // An error beside a 4xx or 5xx status is that status; beside any other (a body cut
+        // off, a failed decompression) the answer is broken, so it is none.
+        const bool answered =
+            status.isValid() &&
+            (error == QNetworkReply::NoError || (answered_error(error) && status.toInt() >= 400));
+        if (answered) {
             const QByteArray bytes = reply->readAll();
             if (cap <= 0 || bytes.size() <= cap) {
                 answer.status = status.toInt();
                 answer.body = bytes.toStdString();
             }
         }
-        _finish(id, std::move(answer));
+        QtHttpTransport* self = this;
+        const uint64_t which = id;
+        self->_finish(which, std::move(answer));
     });
     return id;
 }

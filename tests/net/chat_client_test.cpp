@@ -356,3 +356,13 @@ TEST_F(ChatTest, UnreadableProfileFilesAreIgnored) {
         EXPECT_EQ(chat->last_seen(), 0);
     }
 }
+
+TEST_F(ChatTest, PollAnswersOverTheCapAreNoAnswer) {
+    registered();
+    EXPECT_EQ(http.log.back().request.max_body, ChatClient::MAX_BODY);
+    std::string huge = "{\"pad\":\"" + std::string(ChatClient::MAX_BODY, 'x') + "\"}";
+    ASSERT_TRUE(http.answer("wait=20", 200, huge));
+    EXPECT_EQ(chat->status(), "offline");
+    clock.advance(ChatClient::RETRY_SECONDS);
+    EXPECT_TRUE(http.find("wait=20"));
+}

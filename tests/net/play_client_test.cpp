@@ -299,3 +299,16 @@ TEST_F(PlayTest, UnsendableIdsAreRefusedAsUnanswered) {
     clock.run_frame();
     EXPECT_FALSE(http.find("resign"));
 }
+
+TEST_F(PlayTest, AnswersOverTheCapAreNoAnswer) {
+    online();
+    int refused = -1;
+    play->call_server("GET", "/v1/big", Value(), nullptr,
+                      [&](int64_t status, const Value&) { refused = static_cast<int>(status); });
+    clock.run_frame();
+    EXPECT_EQ(http.log.back().request.max_body, PlayClient::MAX_BODY);
+    std::string huge = "{\"pad\":\"" + std::string(PlayClient::MAX_BODY, 'x') + "\"}";
+    ASSERT_TRUE(http.answer("/v1/big", 200, huge));
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(play->status(), "offline");
+}

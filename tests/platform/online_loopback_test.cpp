@@ -203,12 +203,16 @@ TEST_F(LoopbackTest, FaultsGiveTheCodesAndNoticesThenRecovery) {
     trickle.seconds = 60;  // every byte comes, but not before the deadline
     TestServer::Fault drop;
     drop.kind = TestServer::FaultKind::Drop;
+    TestServer::Fault huge;
+    huge.kind = TestServer::FaultKind::Huge;
+    huge.bytes = PlayClient::MAX_BODY;
     const Case cases[] = {
         {"refused", refuse, "update", "Get the new build"},
         {"garbage", garbage, "online", ""},
         {"slow", slow, "offline", "MP_OFFLINE"},
         {"trickle", trickle, "offline", "MP_OFFLINE"},
         {"dropped mid-answer", drop, "offline", "MP_OFFLINE"},
+        {"over the cap", huge, "offline", "MP_OFFLINE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +227,8 @@ TEST_F(LoopbackTest, FaultsGiveTheCodesAndNoticesThenRecovery) {
                 return online_requests() > asked && a->play->status() == c.status &&
                        a->play->notice() == c.notice;
             },
-            15));
+            15))
+            << a->play->status() << " / " << a->play->notice();
         if (std::string(c.status) == "update")
             a->play = std::make_unique<PlayClient>(a->ports, *a->chat, SCALE);
     }

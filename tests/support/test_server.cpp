@@ -613,6 +613,12 @@ struct TestServer::Impl {
             res.set_content(R"({"message":"moved"})", "application/json");
             return;
         }
+        if (fault && fault->kind == FaultKind::Huge) {
+            res.status = 200;
+            res.set_content("{\"pad\":\"" + std::string(fault->bytes, 'x') + "\"}",
+                            "application/json");
+            return;
+        }
         if (fault && fault->kind == FaultKind::Garbage) {
             res.status = 200;
             res.set_content("<html>not json at all", "text/html");

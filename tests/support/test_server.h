@@ -14,7 +14,7 @@
 
 class TestServer {
   public:
-    enum class FaultKind { Refuse, Garbage, Slow, Trickle, Drop, Redirect };
+    enum class FaultKind { Refuse, Garbage, Slow, Trickle, Drop, Redirect, Huge };
     struct Fault {
         FaultKind kind = FaultKind::Refuse;
         int status = 500;      // Refuse
@@ -22,6 +22,7 @@ class TestServer {
         std::string message;   // Refuse: the "message", none when ""
         double seconds = 0;    // Slow: the delay; Trickle: the whole time the body takes
         std::string location;  // Redirect
+        size_t bytes = 0;      // Huge: the length of a 200 answer of padding
         int times = -1;        // how many requests it spoils; -1: until cleared
     };
     struct Seen {
