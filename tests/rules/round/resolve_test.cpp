@@ -274,3 +274,68 @@ TEST_F(Round, InputsStayAndResultsRepeat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Malformed Orders through both doors: validate's line, the resolution's refusal (or silence),
+// and a state that still keeps every invariant.
+TEST_F(Round, MalformedOrdersThroughBothDoors) {
+    Value long_path = Value::array();
+    for (int i = 0; i < 10000; ++i) long_path.push_back(i % 2 ? 27 : 28);
+    Value too_long = {{"armies", {{"2", {{"type", "move"}, {"path", long_path}}}}}};
+    struct Case {
+        const char* name;
+        Value orders;
+        std::vector<std::string> lines;
+        Value rejected;  // the round's "order_rejected" events
+    };
+    const Case cases[] = {
+        {"empty key",
+         parse(R"({"armies": {"": {"type": "hold"}}})"),
+         {"army : the army id must be a number written as text"},
+         Value::array({E::order_rejected(0, "", "the army id must be a number written as text")})},
+        {"a sign alone",
+         parse(R"({"recruit": {"+": []}})"),
+         {"recruit +: the army id must be a number written as text"},
+         Value::array({E::order_rejected(0, "+", "the army id must be a number written as text")})},
+        {"30 digits",
+         parse(R"({"formations": {"123456789012345678901234567890": [0]}})"),
+         {"formation 123456789012345678901234567890: you have no such army"},
+         Value::array({E::order_rejected(0, "formation", "illegal")})},
+        {"10,000 cells",
+         too_long,
+         {"army 2: the path must be a list of at most 60 hexes"},
+         Value::array({E::order_rejected(0, "2", "the path must be a list of at most 60 hexes")})},
+        {"a real for a cell",
+         parse(R"({"armies": {"2": {"type": "move", "path": [28.0]}}})"),
+         {"army 2: the path leaves the map"},
+         Value::array({E::order_rejected(0, "2", "the path leaves the map")})},
+        {"a boolean for a slot",
+         parse(R"({"formations": {"2": [true, 1, 2]}})"),
+         {"formation 2: slots must be different numbers from 0 to 5"},
+         Value::array({E::order_rejected(0, "formation", "illegal")})},
+        {"past 64 bits",
+         parse(R"({"verdict": 99999999999999999999})"),
+         {"verdict: name an enemy army id for your verdict"},
+         Value::array({E::order_rejected(0, "verdict", "name an enemy army id for your verdict")})},
+        {"wrong types everywhere",
+         parse(R"({"research": {}, "doctrine": [], "agendas": 3, "formations": "x",
+                   "works": 1, "raise_lords": {"1": null}})"),
+         {"research: name a technology", "doctrine: that choice is not open to you",
+          "agendas: pick exactly 2", "formations must be an object",
+          "raise_lords 1: name a lord to raise", "works must be an object"},
+         Value::array({E::order_rejected(0, "1", "name a lord to raise")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Rules::validate(state, 0, c.orders, content()), c.lines);
+        const Value result = resolve({{0, c.orders}});
+        Value rejected = Value::array();
+        for (const Value& e : result["events"])
+            if (e["t"] == "order_rejected") rejected.push_back(e);
+        EXPECT_EQ(rejected, c.rejected);
+        EXPECT_EQ(Invariants::check(result["state"], content()), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
