@@ -286,3 +286,22 @@ TEST(LocalSession, ASlotMayDropTheLastOwner) {
     EXPECT_TRUE(raw->commit(0));
     EXPECT_EQ(s, nullptr);
 }
+
+TEST(LocalSession, OddSavedDraftsAreRejectedByTheRoundNotTheSession) {
+    FakePorts fake;
+    Value e = LocalSession::create(fake.ports(), content(), {"assize", "host"}, {0}, "skirmish")
+                  ->envelope();
+    e["drafts"]["0"] = TestData::parse(
+        R"({"armies": {"9999": {"type": "move", "path": [1, 2]}, "x": 5}, "recruit": [],
+            "raise_lords": {"1": "ready:77"}, "works": {"1": {"id": "nowhere"}}})");
+    fake.files.put(MatchStore::path_of(fake.ports(), Val::get_text(e, "id")), e.dump());
+    const auto s = LocalSession::load_match(fake.ports(), Val::get_text(e, "id"), content());
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->commit(0));
+    int rejected = 0;
+    for (const Value& event : s->last_events())
+        rejected +=
+            Val::get_text(event, "t") == "order_rejected" && Val::get_int(event, "player", -1) == 0;
+    EXPECT_GT(rejected, 0);
+    EXPECT_EQ(Val::get_int(s->state(), "round"), 2);
+}
