@@ -1,0 +1,57 @@
+// What the player has picked on the match screen (an army, a stronghold or a bare hex) and the
+// move mode in which a tapped destination is routed before it is confirmed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <QObject>
+
+#include "rules/base/value.h"
+
+class MatchSelection : public QObject {
+    Q_OBJECT
+
+  public:
+    enum class Kind { NONE, ARMY, HOLD, HEX };
+
+    explicit MatchSelection(QObject* parent = nullptr);
+
+    Kind kind() const { return _kind; }
+    int64_t id() const { return _id; }
+    int64_t cell() const { return _cell; }
+    bool moving() const { return _moving; }
+    const Value& pending() const { return _pending; }
+    bool march() const { return _march; }
+    const std::string& move_type() const { return _move_type; }
+
+    bool is_empty() const { return _kind == Kind::NONE; }
+    bool is_army() const { return _kind == Kind::ARMY; }
+
+    void clear();
+    void pick(Kind kind, int64_t id, int64_t cell);
+    // Steps through what stands on the tapped cell; false when the tap only cleared.
+    bool tap(const Value& view, int64_t cell);
+    void begin_move(bool with_march, std::string_view kind_override = "");
+    void end_move();
+    // No signal: the screen refreshes itself.
+    void toggle_march();
+    Value order_shown(const Value& army, const Value& drafted) const;
+    // The order the screen routed from a destination tap while moving; no signal.
+    void set_pending(Value order);
+
+  signals:
+    void changed();
+
+  private:
+    void _leave_move();
+
+    Kind _kind = Kind::NONE;
+    int64_t _id = -1;
+    int64_t _cell = -1;
+    bool _moving = false;
+    Value _pending = Value::object();
+    bool _march = false;
+    std::string _move_type;
+};
