@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+#include <QString>
+
+#include "client/map/mini_library.h"
+#include "client/ui/ui_kit.h"
 #include "rules/base/value.h"
 #include "tests/support/test_data.h"
 
@@ -32,5 +36,21 @@ inline Value plain_map(int64_t width, int64_t height, int64_t fill = 1) {
     m["relics"] = Value::array();
     return m;
 }
+
+// While alive, models come from a fixture folder ("models", "bad_models", or one without any)
+// and the model cache starts empty.
+struct ModelRoot {
+    explicit ModelRoot(const char* folder) {
+        UiKit::use_packaged_root(QStringLiteral(SO_FIXTURE_DIR "/table/") +
+                                 QString::fromUtf8(folder));
+        MiniLibrary::_clear_cache();
+    }
+    ~ModelRoot() {
+        UiKit::use_packaged_root({});
+        MiniLibrary::_clear_cache();
+    }
+    ModelRoot(const ModelRoot&) = delete;
+    ModelRoot& operator=(const ModelRoot&) = delete;
+};
 
 }  // namespace TableFixture
