@@ -123,23 +123,37 @@ ModelLook unit_look(std::string_view unit) {
     return {};
 }
 
-ModelLook army_look(const Value& army, const Value& content) {
+UnitPoints::UnitPoints(const Value& content) {
     const Value& units = Val::get_map(content, "units");
-    const Value* best = nullptr;
+    for (auto it = units.begin(); it != units.end(); ++it) {
+        m_points.emplace(it.key(), Val::get_int(it.value(), "points"));
+    }
+}
+
+int64_t UnitPoints::of(const std::string& unit) const {
+    const auto it = m_points.find(unit);
+    return it == m_points.end() ? 0 : it->second;
+}
+
+ModelLook army_look(const Value& army, const Value& content) {
+    return army_look(army, UnitPoints(content));
+}
+
+ModelLook army_look(const Value& army, const UnitPoints& points) {
+    const std::string* best = nullptr;
     int64_t best_points = 0;
     for (const Value& squad : Val::get_list(army, "squads")) {
         if (Val::get_int(squad, "pool") <= 0) continue;
         const Value* unit = Val::find(squad, "unit");
         if (!unit || !Val::is_text(*unit)) continue;
-        // An unknown unit counts 0 points.
-        const int64_t points =
-            Val::get_int(Val::get_map(units, unit->get_ref<const std::string&>()), "points");
-        if (!best || points > best_points) {
-            best = unit;
-            best_points = points;
+        const std::string& id = unit->get_ref<const std::string&>();
+        const int64_t p = points.of(id);
+        if (!best || p > best_points) {
+            best = &id;
+            best_points = p;
         }
     }
-    return best ? unit_look(best->get_ref<const std::string&>()) : ModelLook{};
+    return best ? unit_look(*best) : ModelLook{};
 }
 
 void _clear_cache() {

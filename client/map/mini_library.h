@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <QMatrix4x4>
 #include <QObject>
@@ -111,9 +112,20 @@ struct Instanced {
 };
 Instanced instanced(std::string_view model, double height);
 
+// Points per unit id, read once from a content for repeated looks; 0 for an unknown unit.
+class UnitPoints {
+  public:
+    explicit UnitPoints(const Value& content);
+    int64_t of(const std::string& unit) const;
+
+  private:
+    std::unordered_map<std::string, int64_t> m_points;
+};
+
 // The look of the army's most valuable unit among its squads with wounds left (the earlier on
 // equal points); empty when none has wounds left or that unit has no model entry.
 ModelLook army_look(const Value& army, const Value& content);
+ModelLook army_look(const Value& army, const UnitPoints& points);
 // The look of a unit id; empty for a unit without an entry.
 ModelLook unit_look(std::string_view unit);
 

@@ -1,0 +1,77 @@
+// The strongholds, relics and armies of a seat's view as pieces on the table: each kept across
+// refreshes by key, rebuilt only when its shape changes and repainted only when its state does.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QVector3D>
+
+#include "client/map/board_grid.h"
+#include "client/map/mini_library.h"
+#include "client/map/scene/scene_node.h"
+#include "rules/base/value.h"
+
+class PieceLayer : public SceneNode {
+    Q_OBJECT
+
+  public:
+    static constexpr double HOLD_FIGURE_SCALE = 0.72;
+    static constexpr double HOLD_BASE_SCALE = 0.6;
+    static constexpr double SMALL_HOLD_SCALE = 0.8;
+    static constexpr double STACK_STEP = 0.42;
+    static constexpr double HOLD_STEP = 0.1;
+    static constexpr double LABEL_GAP = 0.55;
+    static constexpr QVector3D HOLD_NUDGE{0, 0, 0.55F};
+    static constexpr QVector3D FORT_OFFSET{0, 0.1F, -0.12F};
+    static constexpr QVector3D VAULT_OFFSET{0, 0, -0.2F};
+
+    using SceneNode::SceneNode;
+
+    // Takes the grid of the build, and its content for the units' points.
+    void setup(const BoardGrid* grid);
+    // Shows the view's strongholds, relics and armies; an unchanged view touches no node.
+    void show_view(const Value& view);
+
+    SceneNode* piece_node(const std::string& key) const;
+    SceneNode* army_node(int64_t army_id) const;
+    SceneNode* hold_node(int64_t hold_id) const;
+    // Moves a shown army's node (the round animation); its next repaint puts it back.
+    void set_army_world_position(int64_t army_id, QVector3D position);
+
+    // For diagnostics and tests: pieces created, pieces dropped, repaints of painted pieces.
+    int64_t built() const { return m_built; }
+    int64_t freed() const { return m_freed; }
+    int64_t updated() const { return m_updated; }
+
+  private:
+    struct Piece {
+        QPointer<SceneNode> node;
+        std::string shape;
+        std::vector<double> state;
+        bool fresh = true;
+        int64_t seen = 0;  // the pass that last showed it
+        QPointer<SceneNode> tinted;
+        QPointer<SceneNode> rim;
+        QPointer<SceneNode> label;
+        bool figure = false;
+    };
+
+    Piece& _piece_for(const std::string& key, const std::string& shape, bool& is_new);
+    bool _should_paint(Piece& piece, std::vector<double> state);
+    void _show_hold(const Value& hold);
+    void _show_relic(const Value& relic, std::vector<int64_t>& fort_cells);
+    void _show_army(const Value& army, bool fort, int stack, bool fighting);
+
+    const BoardGrid* m_grid = nullptr;
+    std::unique_ptr<MiniLibrary::UnitPoints> m_points;
+    std::map<std::string, Piece, std::less<>> m_pieces;
+    int64_t m_pass = 0;
+    int64_t m_built = 0;
+    int64_t m_freed = 0;
+    int64_t m_updated = 0;
+};
