@@ -2,6 +2,7 @@
 #include "client/map/board_grid.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -156,7 +157,21 @@ double BoardGrid::surface_height(double x, double z) const {
     if (cell < 0 || static_cast<std::size_t>(cell) >= m_cell_points.size()) return 0.0;
     const CellRing& ring = m_cell_points[static_cast<std::size_t>(cell)];
     auto raised = [](double h) { return h < WATER_LEVEL ? WATER_LEVEL : h; };
+    // The point's wedge of 30 degrees around the centre: away from the centre, no triangle of a
+    // wedge two or more away can hold it, so only three wedges are tried, in ring order.
+    const double dx = x - ring[0].x(), dz = z - ring[0].z();
+    std::array<bool, 12> tried{};
+    if (dx * dx + dz * dz > 0.01 * 0.01) {
+        const double degrees = std::atan2(dz, dx) * (180 / std::numbers::pi);
+        const int wedge =
+            static_cast<int>(std::floor((degrees < 0 ? degrees + 360 : degrees) / 30)) % 12;
+        for (const int w : {wedge + 11, wedge, wedge + 1})
+            tried[static_cast<std::size_t>(w % 12)] = true;
+    } else {
+        tried.fill(true);
+    }
     for (int k = 0; k < 12; ++k) {
+        if (!tried[static_cast<std::size_t>(k)]) continue;
         const int next = (k + 1) % 12;
         const std::array<std::array<int, 3>, 3> tris = {
             {{0, 1 + k, 1 + next}, {1 + k, 13 + k, 13 + next}, {1 + k, 13 + next, 1 + next}}};

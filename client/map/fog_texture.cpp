@@ -18,16 +18,30 @@ FogTexture::FogTexture(const BoardGrid& grid)
     if (!m_image.isNull()) m_image.fill(QColor(255, 0, 0, 255));
 }
 
+namespace {
+
+// Whether the list holds exactly these cells in this order (items that are no number skipped).
+bool same_cells(const Value& list, const std::vector<int64_t>& cells) {
+    std::size_t i = 0;
+    for (const Value& v : Val::is_list(list) ? list : Val::empty_list()) {
+        const std::optional<int64_t> c = Val::as_int(v);
+        if (!c) continue;
+        if (i >= cells.size() || cells[i] != *c) return false;
+        ++i;
+    }
+    return i == cells.size();
+}
+
+}  // namespace
+
 bool FogTexture::show_cells(const Value& visible, const std::set<int64_t>& reach) {
     const int64_t count = m_grid.cell_count();
-    std::vector<int64_t> seen_list;
-    seen_list.reserve(visible.is_array() ? visible.size() : 0);
-    for (const Value& v : Val::is_list(visible) ? visible : Val::empty_list()) {
-        if (const std::optional<int64_t> c = Val::as_int(v)) seen_list.push_back(*c);
-    }
-    if (m_painted && seen_list == m_visible && reach == m_reach) return false;
+    if (m_painted && reach == m_reach && same_cells(visible, m_visible)) return false;
     m_painted = true;
-    m_visible = std::move(seen_list);
+    m_visible.clear();
+    for (const Value& v : Val::is_list(visible) ? visible : Val::empty_list()) {
+        if (const std::optional<int64_t> c = Val::as_int(v)) m_visible.push_back(*c);
+    }
     m_reach = reach;
 
     m_seen.assign(static_cast<std::size_t>(count), 0);

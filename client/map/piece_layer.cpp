@@ -38,6 +38,7 @@ std::optional<int64_t> on_map_cell(const BoardGrid& grid, const Value& record) {
 
 void PieceLayer::setup(const BoardGrid* grid) {
     m_grid = grid;
+    m_has.clear();
     m_points = std::make_unique<MiniLibrary::UnitPoints>(grid ? grid->content() : Value());
 }
 
@@ -103,7 +104,13 @@ void PieceLayer::show_view(const Value& view) {
     }
 }
 
-PieceLayer::Piece& PieceLayer::_piece_for(const std::string& key, const std::string& shape,
+bool PieceLayer::_has(std::string_view model) {
+    const auto it = m_has.find(model);
+    if (it != m_has.end()) return it->second;
+    return m_has.emplace(model, MiniLibrary::has(model)).first->second;
+}
+
+PieceLayer::Piece& PieceLayer::_piece_for(const std::string& key, const Shape& shape,
                                           bool& is_new) {
     auto it = m_pieces.find(key);
     if (it != m_pieces.end() && it->second.shape == shape) {
@@ -125,22 +132,22 @@ PieceLayer::Piece& PieceLayer::_piece_for(const std::string& key, const std::str
     return m_pieces.insert_or_assign(key, std::move(piece)).first->second;
 }
 
-bool PieceLayer::_should_paint(Piece& piece, std::vector<double> state) {
+bool PieceLayer::_should_paint(Piece& piece, const State& state) {
     if (!piece.fresh && state == piece.state) return false;
     if (!piece.fresh) ++m_updated;
     piece.fresh = false;
-    piece.state = std::move(state);
+    piece.state = state;
     return true;
 }
 
 void PieceLayer::_show_hold(const Value& hold) {
     const int64_t cell = Val::get_int(hold, "cell");
     const bool capital = Val::get_int(hold, "capital_of", -1) >= 0;
-    const bool modelled = MiniLibrary::has(MiniLibrary::STRONGHOLD.model);
+    const bool modelled = _has(MiniLibrary::STRONGHOLD.model);
     bool is_new = false;
     Piece& p =
         _piece_for("hold:" + std::to_string(Val::get_int(hold, "id")),
-                   std::string("hold") + (capital ? "c" : "s") + (modelled ? "m" : ""), is_new);
+                   {modelled ? MiniLibrary::STRONGHOLD.model : "", 0, capital ? 1 : 0}, is_new);
     if (is_new) {
         if (modelled) {
             p.tinted = part(p.node, Shapes::cylinder(6, 0.93F, 0.93F, 0.1F), 0.05F);
@@ -164,10 +171,11 @@ void PieceLayer::_show_hold(const Value& hold) {
 void PieceLayer::_show_relic(const Value& relic, std::vector<int64_t>& fort_cells) {
     const auto cell = on_map_cell(*m_grid, relic);
     if (!cell) return;
-    const bool modelled = MiniLibrary::has(MiniLibrary::RELIC.model);
+    const bool modelled = _has(MiniLibrary::RELIC.model);
     if (modelled) fort_cells.push_back(*cell);
     bool is_new = false;
-    Piece& p = _piece_for("relic:" + std::to_string(*cell), modelled ? "relicm" : "relic", is_new);
+    Piece& p = _piece_for("relic:" + std::to_string(*cell),
+                          {modelled ? MiniLibrary::RELIC.model : "", 0, 0}, is_new);
     if (is_new) {
         p.node->set_position(m_grid->cell_position(*cell));
         p.rim = part(p.node, Shapes::torus(0.7F, 0.9F, 6, 3), 0.04F);
@@ -190,12 +198,10 @@ void PieceLayer::_show_relic(const Value& relic, std::vector<int64_t>& fort_cell
 void PieceLayer::_show_army(const Value& army, bool fort, int stack, bool fighting) {
     const int64_t id = Val::get_int(army, "id");
     MiniLibrary::ModelLook look = MiniLibrary::army_look(army, *m_points);
-    if (!look.empty() && !MiniLibrary::has(look.model)) look = {};
+    if (!look.empty() && !_has(look.model)) look = {};
     const bool figure = !look.empty();
-    std::string shape = "puck";
-    if (figure) {
-        shape = std::string(look.model) + "@" + std::to_string(look.height) + (fort ? "f" : "");
-    }
+    // A puck is one shape on and off a fort cell, so it is not rebuilt when it steps there.
+    const Shape shape = figure ? Shape{look.model, look.height, fort ? 1 : 0} : Shape{};
     bool is_new = false;
     Piece& p = _piece_for("army:" + std::to_string(id), shape, is_new);
     if (is_new) {

@@ -2,10 +2,12 @@
 // refreshes by key, rebuilt only when its shape changes and repainted only when its state does.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QPointer>
@@ -49,10 +51,18 @@ class PieceLayer : public SceneNode {
     int64_t updated() const { return m_updated; }
 
   private:
+    // What decides how a piece is built: its model look and a kind or fort flag.
+    struct Shape {
+        std::string_view model;
+        double height = 0;
+        int flags = 0;
+        bool operator==(const Shape&) const = default;
+    };
+    using State = std::array<double, 5>;
     struct Piece {
         QPointer<SceneNode> node;
-        std::string shape;
-        std::vector<double> state;
+        Shape shape;
+        State state{};
         bool fresh = true;
         int64_t seen = 0;  // the pass that last showed it
         QPointer<SceneNode> tinted;
@@ -61,8 +71,11 @@ class PieceLayer : public SceneNode {
         bool figure = false;
     };
 
-    Piece& _piece_for(const std::string& key, const std::string& shape, bool& is_new);
-    bool _should_paint(Piece& piece, std::vector<double> state);
+    Piece& _piece_for(const std::string& key, const Shape& shape, bool& is_new);
+    bool _should_paint(Piece& piece, const State& state);
+    // Whether a model can be shown, asked of the library once per build: a refresh touches
+    // no file.
+    bool _has(std::string_view model);
     void _show_hold(const Value& hold);
     void _show_relic(const Value& relic, std::vector<int64_t>& fort_cells);
     void _show_army(const Value& army, bool fort, int stack, bool fighting);
@@ -70,6 +83,7 @@ class PieceLayer : public SceneNode {
     const BoardGrid* m_grid = nullptr;
     std::unique_ptr<MiniLibrary::UnitPoints> m_points;
     std::map<std::string, Piece, std::less<>> m_pieces;
+    std::map<std::string_view, bool> m_has;
     int64_t m_pass = 0;
     int64_t m_built = 0;
     int64_t m_freed = 0;

@@ -31,14 +31,15 @@ struct Builder {
         const double run = std::hypot(rx, rz);
         if (run <= 0) return;
         const double sx = -rz / run * HALF_WIDTH, sz = rx / run * HALF_WIDTH;
-        for (int i = 0; i < STEPS; ++i) {
-            const double t0 = static_cast<double>(i) / STEPS,
-                         t1 = static_cast<double>(i + 1) / STEPS;
-            const double x0 = a.x() + rx * t0, z0 = a.z() + rz * t0;
-            const double x1 = a.x() + rx * t1, z1 = a.z() + rz * t1;
-            const uint32_t c1 = draped(x0 - sx, z0 - sz), c2 = draped(x1 - sx, z1 - sz),
-                           c3 = draped(x1 + sx, z1 + sz), c4 = draped(x0 + sx, z0 + sz);
-            mesh.indices.insert(mesh.indices.end(), {c1, c2, c3, c1, c3, c4});
+        // Neighbouring steps share their cut, so each cut is draped once.
+        uint32_t left = 0, right = 0;
+        for (int i = 0; i <= STEPS; ++i) {
+            const double t = static_cast<double>(i) / STEPS;
+            const double x = a.x() + rx * t, z = a.z() + rz * t;
+            const uint32_t l = draped(x - sx, z - sz), r = draped(x + sx, z + sz);
+            if (i > 0) mesh.indices.insert(mesh.indices.end(), {left, l, r, left, r, right});
+            left = l;
+            right = r;
         }
     }
 

@@ -19,9 +19,22 @@ QVector4D rgb_of(const QColor& c) {
     return {c.redF(), c.greenF(), c.blueF(), 1};
 }
 
-QVector3D direction(double degrees) {
-    return {static_cast<float>(std::cos(degrees * DEG)), 0,
-            static_cast<float>(std::sin(degrees * DEG))};
+// The twelve directions k x 30 degrees from +x toward +z, made once.
+const std::array<QVector3D, 12>& directions() {
+    static const std::array<QVector3D, 12> table = [] {
+        std::array<QVector3D, 12> t;
+        for (int k = 0; k < 12; ++k) {
+            t[static_cast<std::size_t>(k)] =
+                QVector3D(static_cast<float>(std::cos(k * 30 * DEG)), 0,
+                          static_cast<float>(std::sin(k * 30 * DEG)));
+        }
+        return t;
+    }();
+    return table;
+}
+
+QVector3D direction(int k) {
+    return directions()[static_cast<std::size_t>(((k % 12) + 12) % 12)];
 }
 
 bool is_steep(const std::string& id) {
@@ -31,12 +44,18 @@ bool is_steep(const std::string& id) {
 }  // namespace
 
 TerrainBuilder::TerrainBuilder(BoardGrid& grid) : m_grid(grid) {
+    // Parsed once per terrain, shaded per cell.
+    std::vector<QVector4D> terrain_rgb;
+    const Value& table = Val::get_list(grid.content(), "terrain");
+    for (int64_t n = 0; n < Val::size(table); ++n) {
+        const QColor c(QString::fromStdString(Val::get_text(Val::at(table, n), "color")));
+        terrain_rgb.push_back(c.isValid() ? rgb_of(c) : QVector4D(0, 0, 0, 1));
+    }
     const int64_t count = grid.cell_count();
     m_colors.reserve(static_cast<std::size_t>(count));
     for (int64_t cell = 0; cell < count; ++cell) {
-        const QColor base(QString::fromStdString(Val::get_text(grid.terrain_entry(cell), "color")));
-        const float shade = static_cast<float>(0.94 + 0.12 * noise(cell, 1));
-        const QVector4D rgb = base.isValid() ? rgb_of(base) : QVector4D(0, 0, 0, 1);
+        const QVector4D rgb = terrain_rgb[static_cast<std::size_t>(grid.terrain_number(cell))];
+        const auto shade = static_cast<float>(0.94 + 0.12 * noise(cell, 1));
         m_colors.emplace_back(rgb.x() * shade, rgb.y() * shade, rgb.z() * shade, 1);
     }
 }
@@ -103,7 +122,7 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     const double inner = is_steep(id) ? STEEP_INNER_RADIUS : INNER_RADIUS;
     std::array<bool, 6> open{};
     for (int k = 0; k < 12; ++k) {
-        const QVector3D d = direction(k * 30.0);
+        const QVector3D d = direction(k);
         double h = height;
         double tone = 0.95 + 0.1 * noise(cell, 10 + k);
         if (mountain) {
@@ -121,7 +140,7 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
             const QVector3D beyond = flat + d * static_cast<float>(SQRT3 / 2 + 0.1);
             open[static_cast<std::size_t>(k / 2)] = m_grid.cell_at(beyond) < 0;
         }
-        at[13 + k] = _border_point(border, k * 30.0, corner, mesh);
+        at[13 + k] = _border_point(border, k, corner, mesh);
     }
     BoardGrid::CellRing ring;
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mesh.positions[at[i]];
@@ -139,7 +158,7 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     }
 }
 
-uint32_t TerrainBuilder::_border_point(QVector3D p, double angle, bool corner, MeshData& mesh) {
+uint32_t TerrainBuilder::_border_point(QVector3D p, int k, bool corner, MeshData& mesh) {
     const int64_t kx = std::llround(p.x() / (SQRT3 / 4)) + KEY_PAD;
     const int64_t kz = std::llround(p.z() * 4) + KEY_PAD;
     int32_t* slot = nullptr;
@@ -147,12 +166,13 @@ uint32_t TerrainBuilder::_border_point(QVector3D p, double angle, bool corner, M
         slot = &m_border[static_cast<std::size_t>(kz * m_key_cols + kx)];
         if (*slot >= 0) return static_cast<uint32_t>(*slot);
     }
-    const QVector3D d = direction(angle);
+    const QVector3D d = direction(k);
     std::array<QVector3D, 3> samples{p - d * 0.1F, p + d * 0.1F, {}};
     int sample_count = 2;
     if (corner) {
-        samples[1] = p + direction(angle + 60) * 0.1F;
-        samples[2] = p + direction(angle - 60) * 0.1F;
+        // The directions at the corner's angle plus and minus 60 degrees.
+        samples[1] = p + direction(k + 2) * 0.1F;
+        samples[2] = p + direction(k - 2) * 0.1F;
         sample_count = 3;
     }
     double height = 0;
@@ -179,7 +199,7 @@ uint32_t TerrainBuilder::_border_point(QVector3D p, double angle, bool corner, M
 
 void TerrainBuilder::_add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh) {
     const int m = 2 * side;
-    const QVector3D out = direction(m * 30.0);
+    const QVector3D out = direction(m);
     const QVector4D skirt = rgb_of(BoardPalette::SKIRT);
     for (const auto& [a, b] : {std::pair{(m + 11) % 12, m}, std::pair{m, (m + 1) % 12}}) {
         const QVector3D ta = ring[static_cast<std::size_t>(13 + a)];
@@ -222,8 +242,7 @@ std::shared_ptr<const MeshData> TerrainBuilder::water() const {
         c.setY(level);
         for (int k = 0; k < 6; ++k) {
             // Stored as laid out, in the opposite turn to the land's tops.
-            for (const QVector3D& p :
-                 {c, c + direction((2 * k + 3) * 30.0), c + direction((2 * k + 1) * 30.0)}) {
+            for (const QVector3D& p : {c, c + direction(2 * k + 3), c + direction(2 * k + 1)}) {
                 mesh->indices.push_back(static_cast<uint32_t>(mesh->positions.size()));
                 mesh->positions.push_back(p);
                 mesh->normals.emplace_back(0, 1, 0);

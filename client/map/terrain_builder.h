@@ -42,7 +42,7 @@ class TerrainBuilder {
 
   private:
     QVector4D _cell_color(int64_t cell) const;
-    uint32_t _border_point(QVector3D p, double angle, bool corner, MeshData& mesh);
+    uint32_t _border_point(QVector3D p, int k, bool corner, MeshData& mesh);
     void _add_cell(int64_t cell, MeshData& mesh);
     void _add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh);
 

@@ -2,6 +2,7 @@
 #include "client/map/scene/mesh_data.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 bool MeshData::box(QVector3D& low, QVector3D& high) const {
@@ -27,7 +28,10 @@ void MeshData::smooth_normals() {
         normals[b] += face;
         normals[c] += face;
     }
-    for (QVector3D& n : normals) n.normalize();
+    for (QVector3D& n : normals) {
+        const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
+        if (length > 0) n /= length;
+    }
 }
 
 void MeshData::add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing) {

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include <QPointer>
+
 #include <gtest/gtest.h>
 
 #include "client/map/board_palette.h"
@@ -88,7 +90,7 @@ TEST_F(PieceLayerTest, ChangesRebuildOrRepaintOnlyWhatTheyMust) {
         fresh.setup(&grid);
         fresh.show_view(base_view());
         EXPECT_EQ(fresh.built(), 2 + 2 + 4);
-        const SceneNode* before = fresh.army_node(3);
+        const QPointer<SceneNode> before = fresh.army_node(3);
         Value view = base_view();
         c.change(view);
         const int64_t built = fresh.built();
@@ -96,7 +98,7 @@ TEST_F(PieceLayerTest, ChangesRebuildOrRepaintOnlyWhatTheyMust) {
         EXPECT_EQ(fresh.built() - built, c.built);
         EXPECT_EQ(fresh.freed(), c.freed);
         EXPECT_EQ(fresh.updated(), c.updated);
-        EXPECT_EQ(fresh.army_node(3) == before, c.same_node);
+        EXPECT_EQ(!before.isNull() && fresh.army_node(3) == before.data(), c.same_node);
         // A second equal view changes nothing.
         fresh.mark_drawn();
         const int64_t counts = fresh.built() + fresh.freed() + fresh.updated();
