@@ -136,11 +136,10 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
         const bool corner = k % 2 == 1;
         const QVector3D flat(centre.x(), 0, centre.z());
         const QVector3D border = flat + d * static_cast<float>(corner ? 1.0 : SQRT3 / 2);
-        if (!corner) {
-            const QVector3D beyond = flat + d * static_cast<float>(SQRT3 / 2 + 0.1);
-            open[static_cast<std::size_t>(k / 2)] = m_grid.cell_at(beyond) < 0;
-        }
-        at[13 + k] = _border_point(border, k, corner, mesh);
+        // The point 0.1 beyond a side's middle lies in the neighbour across that side, so
+        // the side is open exactly when that neighbour is off the map.
+        if (!corner) open[static_cast<std::size_t>(k / 2)] = _neighbour(cell, k / 2) < 0;
+        at[13 + k] = _border_point(cell, border, k, mesh);
     }
     BoardGrid::CellRing ring;
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mesh.positions[at[i]];
@@ -158,31 +157,43 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     }
 }
 
-uint32_t TerrainBuilder::_border_point(QVector3D p, int k, bool corner, MeshData& mesh) {
-    const int64_t kx = std::llround(p.x() / (SQRT3 / 4)) + KEY_PAD;
-    const int64_t kz = std::llround(p.z() * 4) + KEY_PAD;
+int64_t TerrainBuilder::_neighbour(int64_t cell, int side) const {
+    const Hex::Axial a = Hex::cell_to_axial(cell, m_grid.width());
+    const Hex::Axial step = Hex::DIRS[static_cast<std::size_t>(side % 6)];
+    return Hex::axial_to_cell({a.q + step.q, a.r + step.r}, m_grid.width(), m_grid.height());
+}
+
+uint32_t TerrainBuilder::_border_point(int64_t cell, QVector3D p, int k, MeshData& mesh) {
+    // The key is p on the quarter grid (x in SQRT3/4, z in 1/4), worked out in whole numbers
+    // from the cell's column and row: every border position lies exactly on that grid.
+    static constexpr std::array<int, 12> KEY_X = {2, 2, 1, 0, -1, -2, -2, -2, -1, 0, 1, 2};
+    static constexpr std::array<int, 12> KEY_Z = {0, 2, 3, 4, 3, 2, 0, -2, -3, -4, -3, -2};
+    const int64_t col = Hex::cell_col(cell, m_grid.width()),
+                  row = Hex::cell_row(cell, m_grid.width());
+    const int64_t kx = 4 * col + 2 * (row % 2) + KEY_X[static_cast<std::size_t>(k)] + KEY_PAD;
+    const int64_t kz = 6 * row + KEY_Z[static_cast<std::size_t>(k)] + KEY_PAD;
     int32_t* slot = nullptr;
     if (kx >= 0 && kx < m_key_cols && kz >= 0 && kz < m_key_rows) {
         slot = &m_border[static_cast<std::size_t>(kz * m_key_cols + kx)];
         if (*slot >= 0) return static_cast<uint32_t>(*slot);
     }
-    const QVector3D d = direction(k);
-    std::array<QVector3D, 3> samples{p - d * 0.1F, p + d * 0.1F, {}};
+    // The cells that meet there: this one and the one across a side's middle; at a corner,
+    // this one and the two around it, toward the corner's angle plus and minus 60 degrees.
+    std::array<int64_t, 3> samples{cell, _neighbour(cell, k / 2), -1};
     int sample_count = 2;
-    if (corner) {
-        // The directions at the corner's angle plus and minus 60 degrees.
-        samples[1] = p + direction(k + 2) * 0.1F;
-        samples[2] = p + direction(k - 2) * 0.1F;
+    if (k % 2 == 1) {
+        samples[1] = _neighbour(cell, (k + 1) / 2);
+        samples[2] = _neighbour(cell, (k - 1) / 2);
         sample_count = 3;
     }
     double height = 0;
     QVector4D color(0, 0, 0, 0);
     int on_map = 0;
     for (int i = 0; i < sample_count; ++i) {
-        const int64_t cell = m_grid.cell_at(samples[static_cast<std::size_t>(i)]);
-        if (cell < 0) continue;
-        height += std::min(m_grid.cell_height(cell), MOUNTAIN_FOOT);
-        color += _cell_color(cell);
+        const int64_t sample = samples[static_cast<std::size_t>(i)];
+        if (sample < 0) continue;
+        height += std::min(m_grid.cell_height(sample), MOUNTAIN_FOOT);
+        color += _cell_color(sample);
         ++on_map;
     }
     if (on_map > 0) {

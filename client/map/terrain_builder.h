@@ -42,7 +42,9 @@ class TerrainBuilder {
 
   private:
     QVector4D _cell_color(int64_t cell) const;
-    uint32_t _border_point(QVector3D p, int k, bool corner, MeshData& mesh);
+    // The on-map neighbour across side `side` (0 east, then clockwise seen from above), or -1.
+    int64_t _neighbour(int64_t cell, int side) const;
+    uint32_t _border_point(int64_t cell, QVector3D p, int k, MeshData& mesh);
     void _add_cell(int64_t cell, MeshData& mesh);
     void _add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh);
 

@@ -15,6 +15,7 @@
 #include "client/map/terrain_builder.h"
 #include "rules/map/map_gen.h"
 #include "rules/match/game_setup.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -61,7 +62,8 @@ void BM_Build34x48(benchmark::State& state) {
 }
 BENCHMARK(BM_Build34x48)->Unit(benchmark::kMillisecond);
 
-// An 8-seat match with five armies a seat, seen whole, with a route for every army of seat 0.
+// Seat 0's view of an 8-seat match with five armies for every army set up, a route for each of
+// seat 0's armies and a move reach of 40 cells.
 struct Refresh {
     Value view;
     Value paths = Value::array();
@@ -72,7 +74,7 @@ struct Refresh {
     PathLayer* routes = nullptr;
     std::unique_ptr<FogTexture> fog;
 
-    Refresh() {
+    explicit Refresh(bool all_seen) {
         view = GameSetup::new_match(BenchData::eight_seat_config(content(), 7), content());
         const Value& map = Val::get_map(view, "map");
         grid = std::make_unique<BoardGrid>(map, content());
@@ -87,9 +89,13 @@ struct Refresh {
             }
         }
         view["armies"] = armies;
-        view["visible"] = Value::array();
-        for (int64_t c = 0; c < grid->cell_count(); c += 2) view["visible"].push_back(c);
-        for (const Value& army : armies) {
+        if (all_seen) {
+            view["visible"] = Value::array();
+            for (int64_t c = 0; c < grid->cell_count(); ++c) view["visible"].push_back(c);
+        } else {
+            view = Rules::view_for(view, 0, content());
+        }
+        for (const Value& army : Val::get_list(view, "armies")) {
             if (Val::get_int(army, "owner") != 0) continue;
             const int64_t from = Val::get_int(army, "cell");
             const Value cells =
@@ -116,15 +122,16 @@ struct Refresh {
     }
 };
 
+// Arg 0: seat 0's view; arg 1: every piece of the match in sight, the heaviest refresh.
 void BM_RefreshUnchanged(benchmark::State& state) {
-    Refresh r;
+    Refresh r(state.range(0) != 0);
     for (auto _ : state) r.show(r.view);
     state.counters["armies"] = static_cast<double>(Val::size(Val::get_list(r.view, "armies")));
 }
-BENCHMARK(BM_RefreshUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshOneArmyMoved(benchmark::State& state) {
-    Refresh r;
+    Refresh r(state.range(0) != 0);
     Value moved = r.view;
     Value& army = moved["armies"][0];
     army["cell"] = (Val::get_int(army, "cell") + 1) % r.grid->cell_count();
@@ -134,6 +141,6 @@ void BM_RefreshOneArmyMoved(benchmark::State& state) {
         flip = !flip;
     }
 }
-BENCHMARK(BM_RefreshOneArmyMoved)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RefreshOneArmyMoved)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
