@@ -160,6 +160,26 @@ TEST(SimpleBotArmies, ArtilleryWithNothingToDoBombardsTheFirstFoeInRange) {
     EXPECT_EQ(armies[Val::id_key(id)], Armies::bombard_order(52));
 }
 
+TEST(SimpleBotArmies, DefendersHoldWithBulwarkOnlyWhenTheContentHasIt) {
+    Value view = home_view();
+    const int64_t id = add_army(view, 0, 50, {"assize_justiciar", "writ_bearers"});
+    add_army(view, 1, 53, {"pall_levy", "pall_levy", "pall_levy", "pall_levy", "pall_levy"});
+    Value style = calm_style();
+    style["defend_stance"] = true;
+    Value orders = empty_orders();
+    RulesRng rng = RulesRng::from_seed(6);
+    SimpleBot::_plan_armies(view, content(), rng, calm_level(), style, {}, 0, orders);
+    Value want = Armies::hold_order();
+    want["stratagem"] = "bulwark";
+    EXPECT_EQ(orders["armies"][Val::id_key(id)], want);
+
+    Value without = content();
+    without["stratagems"].erase("bulwark");
+    orders = empty_orders();
+    SimpleBot::_plan_armies(view, without, rng, calm_level(), style, {}, 0, orders);
+    EXPECT_EQ(orders["armies"][Val::id_key(id)], Armies::hold_order());
+}
+
 TEST(SimpleBotArmies, DrawsFollowTheLevelAndStyle) {
     Value view = home_view();
     add_army(view, 0, 62, {"assize_justiciar", "writ_bearers"});

@@ -98,6 +98,49 @@ TEST(SimpleBotVerdict, AnAssaultTargetFirstElseTheNearestWithinFive) {
     EXPECT_FALSE(Val::has(orders, "verdict"));
 }
 
+// Broken views (a corrupt save, an odd server answer) still give the four maps, never a throw.
+TEST(SimpleBotPlan, MalformedViewsStillGiveOrders) {
+    Value base = open_view(5, 3);
+    add_hold(base, 0, 50, true);
+    add_army(base, 0, 52, {"assize_justiciar", "writ_bearers", "judgment_trebuchet"});
+    add_army(base, 1, 54, {"pall_levy"});
+    struct Case {
+        const char* name;
+        const char* path;
+        Value value;
+    };
+    const Case cases[] = {
+        {"map without width", "/map/width", 0},
+        {"terrain cut short", "/map/terrain", Value::array({0, 0})},
+        {"players not records", "/players/1", "ghost"},
+        {"army squads not a list", "/armies/0/squads", 3},
+        {"army cell text", "/armies/1/cell", "x"},
+        {"foreign army without owner", "/armies/1/owner", Value()},
+        {"stronghold work a number", "/strongholds/0/work", 5},
+        {"buildings text", "/strongholds/0/buildings", "x"},
+        {"offers of numbers", "/offers", Value::array({1, 2})},
+        {"treaties of text", "/treaties", Value::array({"peace"})},
+        {"round as text", "/round", "seven"},
+        {"ready lords of numbers", "/players/0/ready_lords", Value::array({4})},
+        {"queue of numbers", "/armies/0/queue", Value::array({4, Value()})},
+        {"relics not records", "/relics", Value::array({7})},
+        {"battles naming nothing", "/battles", Value::array({Value::object()})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value view = base;
+        view[Value::json_pointer(c.path)] = c.value;
+        for (int64_t level = 1; level <= 3; ++level) {
+            RulesRng rng = RulesRng::from_seed(level);
+            Value orders;
+            EXPECT_NO_THROW(orders = SimpleBot::plan(view, content(), rng, level, "warden"));
+            for (const char* key : {"armies", "recruit", "raise_lords", "works"}) {
+                EXPECT_TRUE(Val::is_map(Val::get(orders, key))) << key;
+            }
+        }
+    }
+}
+
 // Every seat of fresh matches of every preset and seat count plans orders the rules accept.
 TEST(SimpleBotPlan, FirstRoundOrdersAreLegal) {
     const char* const styles[] = {"balanced", "warlord", "warden", "steward"};
