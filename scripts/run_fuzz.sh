@@ -11,7 +11,7 @@ for bin in "$build"/tests/fuzz/fuzz_*; do
   work="$build/corpus_work/$name"
   mkdir -p "$work"
   seeds="$root/tests/fuzz/corpus/$name"
-  [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+  [ -d "$seeds" ] && cp -rL "$seeds"/. "$work"/  # seeds may link to test fixtures
   echo "fuzzing $name for ${seconds}s"
   "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/" "$work" 2>&1 | tail -n 12
