@@ -25,7 +25,7 @@
 namespace Loopback {
 
 // Every pause and deadline of clients and server, scaled down for the tests.
-inline constexpr double SCALE = 0.1;
+inline constexpr double SCALE = 0.2;
 
 // Runs the event loop until `done` holds or `seconds` pass; gives whether it held.
 inline bool until(const std::function<bool()>& done, double seconds = 10.0) {
