@@ -29,14 +29,15 @@ bool Device::is_mobile() {
 
 bool Device::has_display() {
     if (profile()) return profile()->display;
-    if (!QGuiApplication::instance()) return false;
+    // A core application alone (tools, services' tests) has no window system at all.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     const QString name = QGuiApplication::platformName();
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
 QMargins Device::safe_insets() {
     if (profile()) return profile()->insets;
-    if (!is_mobile() || !QGuiApplication::instance()) return {};
+    if (!is_mobile() || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return {};
     // Qt 6.4 has no safe-area query; the screen's available area leaves out the system bars.
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};

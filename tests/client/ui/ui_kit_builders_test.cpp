@@ -168,6 +168,9 @@ TEST_F(Builders, SheetKeepsAReadingColumn) {
 }
 
 TEST_F(Builders, SafeAreaOffAPhoneIsZero) {
+    if (QGuiApplication::platformName() == "offscreen") {
+        EXPECT_FALSE(Device::has_display());
+    }
     QWidget window;
     window.resize(720, 1280);
     Device::use_profile(Device::Profile{false, true, {40, 50, 60, 70}});
