@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/match_runner.h"
-#include "rules/content/content_db.h"
+#include "tools/shipped_content.h"
 
 namespace {
 
@@ -44,14 +44,9 @@ std::string percent(int64_t part, int64_t whole) {
 }  // namespace
 
 int main() {
-    const Value loaded = ContentDb::load_all(SO_CONTENT_DIR);
-    if (!Val::get_bool(loaded, "ok")) {
-        for (const Value& line : Val::get_list(loaded, "errors")) {
-            std::fprintf(stderr, "%s\n", Val::to_text(line).c_str());
-        }
-        return 1;
-    }
-    const Value& content = Val::get(loaded, "data");
+    const std::optional<Value> shipped = ShippedContent::load();
+    if (!shipped) return 1;
+    const Value& content = *shipped;
     const std::vector<std::string> faction_ids =
         Val::text_list(Val::get_list(content, "faction_ids"));
     std::map<std::string, Tally> factions;
@@ -86,8 +81,6 @@ int main() {
         presets.emplace_back(sample.preset, tally);
     }
 
-    // The factions' mean win rate, compared as cross products so no division rounds it.
-    int64_t rate_sum_num = 0;  // sum of wins/played over factions, kept as a fraction per faction
     bool balanced = true;
     std::ostringstream out;
     out << "# Balance report\n\n"
@@ -96,7 +89,7 @@ int main() {
            "among the winners.\n\n"
         << "## Win rate per faction\n\n| faction | seats played | wins | rate "
            "|\n|---|---|---|---|\n";
-    // Mean rate in tenths of a percent, from integer rates.
+    // Rates in tenths of a percent; the mean is compared as sum / count by cross products.
     std::vector<int64_t> rates;
     for (const std::string& id : faction_ids) {
         const Tally& t = factions[id];
@@ -104,12 +97,12 @@ int main() {
         out << "| " << id << " | " << t.played << " | " << t.wins << " | "
             << percent(t.wins, t.played) << " |\n";
     }
-    for (const int64_t r : rates) rate_sum_num += r;
+    int64_t rate_sum = 0;
+    for (const int64_t r : rates) rate_sum += r;
     const int64_t count = static_cast<int64_t>(rates.size());
-    out << "\nMean rate: " << percent(rate_sum_num, count * 1000) << ".\n";
+    out << "\nMean rate: " << percent(rate_sum, count * 1000) << ".\n";
     for (std::size_t i = 0; i < rates.size(); ++i) {
-        // rate > 2 * mean or rate < mean / 2, with mean = sum / count.
-        if (rates[i] * count > 2 * rate_sum_num || 2 * rates[i] * count < rate_sum_num) {
+        if (rates[i] * count > 2 * rate_sum || 2 * rates[i] * count < rate_sum) {
             balanced = false;
             out << "\nOut of balance: " << faction_ids[i] << ".\n";
         }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ai/match_runner.h"
-#include "rules/content/content_db.h"
+#include "tools/shipped_content.h"
 
 namespace {
 
@@ -65,14 +65,9 @@ int main(int argc, char** argv) {
     if (mode != "--check" && mode != "--write") return usage();
     const bool write = mode == "--write";
 
-    const Value loaded = ContentDb::load_all(SO_CONTENT_DIR);
-    if (!Val::get_bool(loaded, "ok")) {
-        for (const Value& line : Val::get_list(loaded, "errors")) {
-            std::fprintf(stderr, "%s\n", Val::to_text(line).c_str());
-        }
-        return 1;
-    }
-    const Value& content = Val::get(loaded, "data");
+    const std::optional<Value> shipped = ShippedContent::load();
+    if (!shipped) return 1;
+    const Value& content = *shipped;
     bool clean = true;
 
     const Value reference =
