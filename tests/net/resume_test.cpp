@@ -134,7 +134,10 @@ TEST_P(ResumeSeeds, ReopeningAfterEveryOperationChangesNothing) {
         return;
     }
     const Value pinned = TestData::read_fixture(PINNED);
-    EXPECT_EQ(first_difference(Val::text_list(Val::get(pinned, "hashes")), straight.hashes), "");
+    EXPECT_EQ(first_difference(Val::text_list(Val::get(pinned, "hashes")), straight.hashes), "")
+        << "the pinned run of tests/support/fixtures/" << PINNED
+        << " moved; after a change of the rules or bots made on purpose, rerun this test with "
+           "SO_WRITE_PINNED=1 and commit the file with the change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ResumeSeeds, ::testing::Range(1, SEEDS + 1));
