@@ -94,9 +94,11 @@ std::shared_ptr<const MeshData> TerrainBuilder::land() {
     m_border.assign(static_cast<std::size_t>(count > 0 ? m_key_cols * m_key_rows : 0), -1);
     mesh->positions.reserve(static_cast<std::size_t>(count * 28 + 64));
     mesh->colors.reserve(mesh->positions.capacity());
+    mesh->normals.reserve(mesh->positions.capacity());
     mesh->indices.reserve(static_cast<std::size_t>(count * 36 * 3 + 64));
     for (int64_t cell = 0; cell < count; ++cell) _add_cell(cell, *mesh);
-    mesh->smooth_normals();
+    mesh->normals.resize(mesh->positions.size());
+    mesh->normalize_normals();
     return mesh;
 }
 
@@ -148,9 +150,9 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     for (int k = 0; k < 12; ++k) {
         const int next = (k + 1) % 12;
         const auto i = [&at](int n) { return at[static_cast<std::size_t>(n)]; };
-        mesh.add_facing(i(0), i(1 + k), i(1 + next), up);
-        mesh.add_facing(i(1 + k), i(13 + k), i(13 + next), up);
-        mesh.add_facing(i(1 + k), i(13 + next), i(1 + next), up);
+        mesh.add_facing(i(0), i(1 + k), i(1 + next), up, true);
+        mesh.add_facing(i(1 + k), i(13 + k), i(13 + next), up, true);
+        mesh.add_facing(i(1 + k), i(13 + next), i(1 + next), up, true);
     }
     for (int side = 0; side < 6; ++side) {
         if (open[static_cast<std::size_t>(side)]) _add_skirt(ring, side, mesh);
@@ -222,8 +224,8 @@ void TerrainBuilder::_add_skirt(const BoardGrid::CellRing& ring, int side, MeshD
             mesh.colors.push_back(skirt);
         }
         const uint32_t t1 = first, g1 = first + 1, t2 = first + 2, g2 = first + 3;
-        mesh.add_facing(t1, g1, g2, out);
-        mesh.add_facing(t1, g2, t2, out);
+        mesh.add_facing(t1, g1, g2, out, true);
+        mesh.add_facing(t1, g2, t2, out, true);
     }
 }
 

@@ -28,15 +28,27 @@ void MeshData::smooth_normals() {
         normals[b] += face;
         normals[c] += face;
     }
+    normalize_normals();
+}
+
+void MeshData::normalize_normals() {
     for (QVector3D& n : normals) {
         const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
         if (length > 0) n /= length;
     }
 }
 
-void MeshData::add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing) {
-    const QVector3D face =
+void MeshData::add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing, bool smooth) {
+    QVector3D face =
         QVector3D::crossProduct(positions[b] - positions[a], positions[c] - positions[a]);
-    if (QVector3D::dotProduct(face, facing) < 0) std::swap(b, c);
+    if (QVector3D::dotProduct(face, facing) < 0) {
+        std::swap(b, c);
+        face = -face;
+    }
     indices.insert(indices.end(), {a, b, c});
+    if (!smooth) return;
+    if (normals.size() < positions.size()) normals.resize(positions.size());
+    normals[a] += face;
+    normals[b] += face;
+    normals[c] += face;
 }

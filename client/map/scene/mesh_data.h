@@ -25,8 +25,11 @@ struct MeshData {
     // The smallest box around the positions; false for a mesh without any.
     bool box(QVector3D& low, QVector3D& high) const;
     // Appends the triangle (a, b, c), swapping its last two corners when its front would not
-    // face `facing`.
-    void add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing);
+    // face `facing`. With `smooth`, its area-weighted face normal is added to its corners'
+    // normals, for normalize_normals once the mesh is whole.
+    void add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing, bool smooth = false);
     // Vertex normals from the area-weighted face normals of the triangles that meet there.
     void smooth_normals();
+    // Makes every normal unit length (a zero normal stays zero).
+    void normalize_normals();
 };

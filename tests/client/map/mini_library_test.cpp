@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include "tests/client/map/table_fixture.h"
@@ -99,6 +101,26 @@ TEST(MiniLibrary, ModelsThatFailToLoadCountAsMissing) {
         EXPECT_EQ(MiniLibrary::piece(name, 1, &parent), nullptr);
         EXPECT_TRUE(MiniLibrary::instanced(name, 1).empty());
     }
+}
+
+int failure_warnings = 0;
+
+void count_failure_warnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg && message.contains(QStringLiteral("mini_lantern"))) {
+        ++failure_warnings;
+    }
+}
+
+TEST(MiniLibrary, WarnsOnceForAModelThatFailedToLoad) {
+    const ModelRoot root("bad_models");
+    failure_warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(&count_failure_warnings);
+    SceneNode parent;
+    EXPECT_FALSE(MiniLibrary::has("mini_lantern"));
+    EXPECT_EQ(MiniLibrary::piece("mini_lantern", 1, &parent), nullptr);
+    EXPECT_TRUE(MiniLibrary::instanced("mini_lantern", 1).empty());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(failure_warnings, 1);
 }
 
 TEST(MiniLibrary, AMissingFileIsAskedAgain) {

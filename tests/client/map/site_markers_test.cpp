@@ -52,4 +52,19 @@ TEST(SiteMarkers, MarkEveryStartInItsSeatColourAndEveryRelicInGold) {
     EXPECT_EQ(nodes[0]->mesh(), nodes[3]->mesh());
 }
 
+TEST(SiteMarkers, FourSeatsReadOneToFour) {
+    ASSERT_TRUE(UiKit::load_default_translations());
+    Value map = TableFixture::map();
+    map["starts"] = Value::parse("[19, 33, 4, 0]");
+    map["relics"] = Value::array();
+    const BoardGrid grid(map, TableFixture::content());
+    SiteMarkers markers;
+    markers.build(grid);
+    QStringList labels;
+    for (const SceneNode* marker : markers.child_nodes()) {
+        labels << marker->child_nodes().at(0)->label().text;
+    }
+    EXPECT_EQ(labels, QStringList({"Start 1", "Start 2", "Start 3", "Start 4"}));
+}
+
 }  // namespace
