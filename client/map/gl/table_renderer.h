@@ -1,0 +1,90 @@
+// The only code that calls GL: uploads meshes, instance lists, label images and the fog image,
+// and draws a scene tree: opaque nodes with depth test (one instanced draw per mesh and
+// material kind), the land and water surfaces, then the see-through marks by priority.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QColor>
+#include <QImage>
+#include <QOpenGLExtraFunctions>
+#include <QSize>
+#include <QString>
+
+#include "client/map/scene/scene_node.h"
+#include "client/map/view_camera.h"
+
+class QOpenGLShaderProgram;
+
+class TableRenderer {
+  public:
+    struct FrameStats {
+        int64_t draw_calls = 0;
+        int64_t triangles = 0;
+    };
+
+    TableRenderer();
+    ~TableRenderer();
+    TableRenderer(const TableRenderer&) = delete;
+    TableRenderer& operator=(const TableRenderer&) = delete;
+
+    // With the context current: loads the functions and builds the programs. A surface program
+    // that fails logs once and leaves the surfaces drawn lit.
+    void initialize();
+    // With the context current: frees every GL object; the next initialize makes them again.
+    void release();
+    bool initialized() const { return m_ready; }
+    bool surfaces_shaded() const { return m_surface_ok; }
+
+    // Draws the tree into the bound framebuffer of `pixels` device pixels; `ratio` turns
+    // logical pixels into device pixels.
+    FrameStats draw(SceneNode& root, const ViewCamera& camera, QSize pixels, double ratio,
+                    const QColor& backdrop);
+
+    // The program source with its version line for the current context; empty on failure.
+    static QString shader_source(const QString& name, bool es);
+    // Replaces one shader file's text until called again with a null text (for tests of a
+    // broken driver or file); programs built after the call read it.
+    static void override_source(const QString& file, const QString& text);
+
+  private:
+    struct GpuMesh;
+    struct Batch;
+
+    GpuMesh* _mesh(const std::shared_ptr<const MeshData>& mesh);
+    unsigned _image(const QImage& image, bool nearest);
+    QOpenGLShaderProgram* _program(const char* vertex, const char* fragment, bool quiet);
+    void _collect(SceneNode& node, const QMatrix4x4& parent, std::vector<Batch>& opaque,
+                  std::vector<Batch>& surfaces, std::vector<Batch>& marks,
+                  std::vector<std::pair<const SceneNode*, QMatrix4x4>>& labels);
+    void _draw_batch(const Batch& batch, const QMatrix4x4& view_proj, const ViewCamera& camera,
+                     FrameStats& stats);
+    void _draw_labels(const std::vector<std::pair<const SceneNode*, QMatrix4x4>>& labels,
+                      const QMatrix4x4& view_proj, const ViewCamera& camera, FrameStats& stats);
+    void _prune();
+
+    QOpenGLExtraFunctions m_gl;
+    bool m_ready = false;
+    bool m_es = false;
+    bool m_surface_ok = false;
+    std::unique_ptr<QOpenGLShaderProgram> m_lit;
+    std::unique_ptr<QOpenGLShaderProgram> m_land;
+    std::unique_ptr<QOpenGLShaderProgram> m_water;
+    std::unique_ptr<QOpenGLShaderProgram> m_label;
+    std::map<const MeshData*, std::unique_ptr<GpuMesh>> m_meshes;
+    struct Texture {
+        unsigned id = 0;
+        qint64 key = 0;
+    };
+    std::map<const QImage*, Texture> m_images;
+    unsigned m_instance_buffer = 0;
+    unsigned m_label_vao = 0;
+    unsigned m_label_buffer = 0;
+    unsigned m_atlas = 0;
+    QImage m_atlas_image;
+    std::vector<std::pair<LabelData, QRect>> m_atlas_slots;
+    unsigned m_white = 0;
+};
