@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +100,10 @@ TEST_F(ShellTest, BrokenContentShowsItsProblemsAndNothingElse) {
     EXPECT_EQ(text->text(), UiKit::t("HUD_CONTENT_ERROR") + "\n" + lines.join("\n"));
     EXPECT_EQ(text->color(), UiKit::BAD);
     EXPECT_EQ(text->font().pixelSize(), 24);
+    auto* scroll = shell_->error_layer()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);  // a long list of problems scrolls
+    EXPECT_TRUE(scroll->isAncestorOf(text));
+    EXPECT_TRUE(text->wordWrap());
     EXPECT_FALSE(shell_->current());
     EXPECT_EQ(homes_, 0);
     EXPECT_EQ(splashes_, 0);
