@@ -23,6 +23,8 @@ constexpr int64_t UNKNOWN_HOLDER = -2;
 constexpr std::string_view SUMMARY_KEYS[] = {"id", "faction", "alive", "vp", "oathbreaker_until"};
 constexpr std::string_view STOCKPILE_KEYS[] = {"materiel", "energy", "command", "research",
                                                "research_progress"};
+// The keys of a PlayerView.
+constexpr size_t VIEW_KEYS = 22;
 constexpr std::string_view SCALAR_KEYS[] = {"preset", "round", "round_cap", "vp_target", "phase"};
 
 int64_t _rule(const Value& content, std::string_view group, std::string_view key) {
@@ -193,6 +195,9 @@ Value view_for(const Value& state, int64_t seat, const Value& content) {
     const int64_t me = _me(state, seat);
     const ArmySight sight{me, seen, _whispered(state, seat, "armies")};
     Value view = Value::object();
+    // Room for every key up front: an ordered map that grows copies its entries (their keys are
+    // const), and by then they hold the map and every list.
+    view.get_ref<Value::object_t&>().reserve(VIEW_KEYS);
     for (std::string_view key : {"v", "ruleset"})
         if (const Value* v = Val::find(state, key)) view[std::string(key)] = *v;
     view["me"] = seat;
