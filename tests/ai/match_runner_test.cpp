@@ -114,8 +114,8 @@ TEST(MatchRunnerPlay, BrokenBoundsShowAsOrderErrorsAndStopAtFive) {
 }
 
 #ifdef SO_SANITIZE
-constexpr int64_t SKIRMISH_MATCHES = 8;
-constexpr int64_t LONG_MATCHES = 2;
+constexpr int64_t SKIRMISH_MATCHES = 20;
+constexpr int64_t LONG_MATCHES = 3;
 #else
 constexpr int64_t SKIRMISH_MATCHES = 70;
 constexpr int64_t LONG_MATCHES = 7;

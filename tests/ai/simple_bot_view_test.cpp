@@ -79,7 +79,7 @@ Value hide_more(const Value& state, int64_t seat, const Value& content) {
 }
 
 #ifdef SO_SANITIZE
-constexpr int64_t MATCHES = 2;
+constexpr int64_t MATCHES = 3;
 #else
 constexpr int64_t MATCHES = 7;
 #endif
