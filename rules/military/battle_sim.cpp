@@ -5,6 +5,8 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr std::string_view SIDE_NAME[2] = {"a", "d"};
 // Far above any legal attack (60 models of 15 dice); keeps a corrupt pool from rolling for ever.
 constexpr int64_t MAX_DICE = 4096;
@@ -41,12 +43,45 @@ int64_t _clamp(int64_t v, int64_t lo, int64_t hi) {
 
 SimProfile _profile(const Value& p) {
     SimProfile out;
-    out.dice = Val::get_int(p, "dice");
-    out.hit = Val::get_int(p, "hit", 6);
-    out.strength = Val::get_int(p, "strength", 1);
-    out.pierce = Val::get_int(p, "pierce");
-    out.damage = Val::get_int(p, "damage", 1);
+    if (!p.is_object()) return out;
+    for (const auto& [key, v] : p.get_ref<const Value::object_t&>()) {
+        if (key == "dice"sv)
+            out.dice = Val::to_int(v);
+        else if (key == "hit"sv)
+            out.hit = Val::to_int(v, 6);
+        else if (key == "strength"sv)
+            out.strength = Val::to_int(v, 1);
+        else if (key == "pierce"sv)
+            out.pierce = Val::to_int(v);
+        else if (key == "damage"sv)
+            out.damage = Val::to_int(v, 1);
+    }
     return out;
+}
+
+// Writes the squad's changing values into its record in one pass, adding the missing ones in the
+// order pool, slot, shaken, broken.
+void _write_state(Value& rec, const SimSquad& s) {
+    bool seen[4] = {false, false, false, false};
+    for (auto& [key, v] : rec.get_ref<Value::object_t&>()) {
+        if (key == "pool"sv) {
+            v = s.pool;
+            seen[0] = true;
+        } else if (key == "slot"sv) {
+            v = s.slot;
+            seen[1] = true;
+        } else if (key == "shaken"sv) {
+            v = s.shaken;
+            seen[2] = true;
+        } else if (key == "broken"sv) {
+            v = s.broken;
+            seen[3] = true;
+        }
+    }
+    if (!seen[0]) rec["pool"] = s.pool;
+    if (!seen[1]) rec["slot"] = s.slot;
+    if (!seen[2]) rec["shaken"] = s.shaken;
+    if (!seen[3]) rec["broken"] = s.broken;
 }
 
 // Rolls n dice and counts those showing `at_least` or more.
@@ -72,29 +107,73 @@ int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least, Value* log) 
 }  // namespace
 
 SimSquad SimSquad::from(const Value& squad, const Value& content) {
+    return from_unit(squad,
+                     Val::find(Val::get_map(content, "units"), Val::get_text(squad, "unit")));
+}
+
+// One pass over each record's keys: a fight loads both armies every game round, and a search per
+// value would scan the same keys again and again.
+SimSquad SimSquad::from_unit(const Value& squad, const Value* unit) {
     SimSquad s;
-    const Value* unit = Val::find(Val::get_map(content, "units"), Val::get_text(squad, "unit"));
-    if (unit) {
-        s.unit_models = Val::get_int(*unit, "models");
-        s.wounds = Val::get_int(*unit, "wounds");
-        s.move = Val::get_int(*unit, "move");
-        s.toughness = Val::get_int(*unit, "toughness");
-        s.save = Val::get_int(*unit, "save");
-        s.leadership = Val::get_int(*unit, "leadership");
-        for (const Value& k : Val::get_list(*unit, "keywords"))
-            if (Val::to_text(k) == "indirect") s.indirect = true;
-        s.ranged = _profile(Val::get(*unit, "ranged"));
-        s.melee = _profile(Val::get(*unit, "melee"));
-    } else {
+    if (unit && unit->is_object()) {
+        // Keys told apart by length first: a unit record has some twenty keys.
+        for (const auto& [key, v] : unit->get_ref<const Value::object_t&>()) {
+            switch (key.size()) {
+                case 4:
+                    if (key == "move"sv)
+                        s.move = Val::to_int(v);
+                    else if (key == "save"sv)
+                        s.save = Val::to_int(v);
+                    break;
+                case 5:
+                    if (key == "melee"sv) s.melee = _profile(v);
+                    break;
+                case 6:
+                    if (key == "models"sv)
+                        s.unit_models = Val::to_int(v);
+                    else if (key == "wounds"sv)
+                        s.wounds = Val::to_int(v);
+                    else if (key == "ranged"sv)
+                        s.ranged = _profile(v);
+                    break;
+                case 8:
+                    if (key == "keywords"sv && v.is_array()) {
+                        for (const Value& k : v)
+                            if (k.is_string() && k.get_ref<const std::string&>() == "indirect"sv)
+                                s.indirect = true;
+                    }
+                    break;
+                case 9:
+                    if (key == "toughness"sv) s.toughness = Val::to_int(v);
+                    break;
+                case 10:
+                    if (key == "leadership"sv) s.leadership = Val::to_int(v);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+    if (!unit) {
         s.ranged.dice = 0;
         s.melee.dice = 0;
     }
-    s.pool = Val::get_int(squad, "pool");
-    s.rank = Val::get_int(squad, "rank");
-    s.slot = Val::get_int(squad, "slot", -1);
-    s.shaken = Val::get_bool(squad, "shaken");
-    s.broken = Val::get_bool(squad, "broken");
-    s.off = Val::get_bool(squad, "off");
+    if (squad.is_object()) {
+        for (const auto& [key, v] : squad.get_ref<const Value::object_t&>()) {
+            if (key == "pool"sv)
+                s.pool = Val::to_int(v);
+            else if (key == "rank"sv)
+                s.rank = Val::to_int(v);
+            else if (key == "slot"sv)
+                s.slot = Val::to_int(v, -1);
+            else if (key == "shaken"sv)
+                s.shaken = Val::to_bool(v);
+            else if (key == "broken"sv)
+                s.broken = Val::to_bool(v);
+            else if (key == "off"sv)
+                s.off = Val::to_bool(v);
+        }
+    }
     s.count = s.models();
     return s;
 }
@@ -121,6 +200,7 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
     _ground_cover = ground.cover;
     _ground_dug_in = ground.dug_in;
     const Value& lost = Val::get_map(battle, "lost");
+    const Value& units = Val::get_map(content, "units");
 
     const Value* armies[2] = {&attacker, &defender};
     const Modifiers* mods[2] = {&mods_a, &mods_d};
@@ -130,7 +210,13 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
         const Value& squads = Val::get_list(army, "squads");
         side.squads.clear();
         side.squads.reserve(squads.size());
-        for (const Value& squad : squads) side.squads.push_back(SimSquad::from(squad, content));
+        for (const Value& squad : squads) {
+            const Value* unit = squad.is_object() ? Val::find(squad, "unit") : nullptr;
+            const Value* u = unit && unit->is_string()
+                                 ? Val::find(units, unit->get_ref<const std::string&>())
+                                 : Val::find(units, "");
+            side.squads.push_back(SimSquad::from_unit(squad, u));
+        }
         side.records = &squads;
         const Modifiers& m = *mods[s];
         side.mods.ranged_hit = Mods::value(m, "ranged_hit");
@@ -168,11 +254,7 @@ void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
         const std::size_t n = std::min(sim.size(), squads->size());
         for (std::size_t i = 0; i < n; ++i) {
             Value& rec = (*squads)[i];
-            if (!rec.is_object()) continue;
-            rec["pool"] = sim[i].pool;
-            rec["slot"] = sim[i].slot;
-            rec["shaken"] = sim[i].shaken;
-            rec["broken"] = sim[i].broken;
+            if (rec.is_object()) _write_state(rec, sim[i]);
         }
     }
     if (!battle.is_object()) return;
@@ -535,11 +617,7 @@ void BattleSim::_log_state(Value& log, int64_t round) const {
         for (std::size_t i = 0; i < side.squads.size(); ++i) {
             Value rec = Val::at(records, static_cast<int64_t>(i));
             if (!rec.is_object()) rec = Value::object();
-            const SimSquad& now = side.squads[i];
-            rec["pool"] = now.pool;
-            rec["slot"] = now.slot;
-            rec["shaken"] = now.shaken;
-            rec["broken"] = now.broken;
+            _write_state(rec, side.squads[i]);
             squads.push_back(std::move(rec));
         }
         Value::object_t m;

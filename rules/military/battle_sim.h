@@ -54,6 +54,8 @@ struct SimSquad {
     bool charged = false;
 
     static SimSquad from(const Value& squad, const Value& content);
+    // The same with the squad's unit record already found (null when the content lacks it).
+    static SimSquad from_unit(const Value& squad, const Value* unit);
     // The pool after `damage` wound points, never below 0.
     void hurt(int64_t damage) {
         pool = pool - damage < 0 ? 0 : pool - damage;
