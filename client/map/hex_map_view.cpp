@@ -7,7 +7,12 @@
 
 #include "client/map/board_paint.h"
 #include "client/map/board_palette.h"
+#include "client/map/path_layer.h"
+#include "client/map/piece_layer.h"
+#include "client/map/river_mesh.h"
 #include "client/map/scene/shapes.h"
+#include "client/map/scenery_layer.h"
+#include "client/map/site_markers.h"
 #include "client/map/terrain_builder.h"
 #include "platform/ui_clock.h"
 
@@ -44,10 +49,11 @@ SceneNode* HexMapView::_keep(SceneNode* node) {
 }
 
 void HexMapView::build(const Value& map, const Value& content, bool show_sites) {
-    (void)show_sites;  // the site markers join with their layer
     for (const auto& n : m_build) delete n.data();
     m_build.clear();
     m_ring = nullptr;
+    m_pieces = nullptr;
+    m_paths = nullptr;
 
     m_map = map;
     m_content = content;
@@ -61,6 +67,21 @@ void HexMapView::build(const Value& map, const Value& content, bool show_sites) 
     auto* water = _keep(new SceneNode(m_scene));
     if (auto sheet = terrain.water()) {
         water->set_mesh(std::move(sheet), terrain.material(m_fog.get(), true));
+    }
+    if (SceneNode* rivers = RiverMesh::build(*m_grid, m_scene)) _keep(rivers);
+    auto* scenery = new SceneryLayer(m_scene);
+    _keep(scenery);
+    scenery->build(*m_grid);
+    m_pieces = new PieceLayer(m_scene);
+    _keep(m_pieces);
+    m_pieces->setup(m_grid.get());
+    m_paths = new PathLayer(m_scene);
+    _keep(m_paths);
+    m_paths->setup(m_grid.get());
+    if (show_sites) {
+        auto* sites = new SiteMarkers(m_scene);
+        _keep(sites);
+        sites->build(*m_grid);
     }
 
     m_ring = _keep(new SceneNode(m_scene));
@@ -104,22 +125,22 @@ void HexMapView::select(int64_t cell) {
 
 void HexMapView::show_match(const Value& view, const Value& paths, const std::set<int64_t>& reach) {
     if (!m_built) return;
+    // The fog lives in a texture, not a node: its change asks for the frame itself.
     if (m_fog->show_cells(Val::get(view, "visible"), reach)) update();
+    if (m_pieces) m_pieces->show_view(view);
     show_paths(paths);
 }
 
 void HexMapView::show_paths(const Value& paths) {
-    (void)paths;  // the route marks join with their layer
+    if (m_paths) m_paths->show_paths(paths);
 }
 
 SceneNode* HexMapView::army_node(int64_t army) const {
-    (void)army;
-    return nullptr;
+    return m_pieces ? m_pieces->army_node(army) : nullptr;
 }
 
 SceneNode* HexMapView::hold_node(int64_t hold) const {
-    (void)hold;
-    return nullptr;
+    return m_pieces ? m_pieces->hold_node(hold) : nullptr;
 }
 
 SceneNode* HexMapView::spawn_pulse_ring(int64_t cell, const QColor& color) {
@@ -179,4 +200,12 @@ void HexMapView::paintGL() {
     const int64_t now = UiClock::shared().now_msec();
     m_frame_msec.push_back(now);
     while (m_frame_msec.size() > 2 && now - m_frame_msec.front() > 1000) m_frame_msec.pop_front();
+}
+
+PieceLayer* HexMapView::pieces() const {
+    return m_pieces;
+}
+
+PathLayer* HexMapView::paths() const {
+    return m_paths;
 }

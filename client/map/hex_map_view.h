@@ -21,6 +21,9 @@
 #include "client/map/view_camera.h"
 #include "rules/base/value.h"
 
+class PathLayer;
+class PieceLayer;
+
 class HexMapView : public QOpenGLWidget {
     Q_OBJECT
 
@@ -58,6 +61,8 @@ class HexMapView : public QOpenGLWidget {
     const BoardGrid& grid() const { return *m_grid; }
     const FogTexture* fog() const { return m_fog.get(); }
     SceneNode* selection_ring() const { return m_ring; }
+    PieceLayer* pieces() const;
+    PathLayer* paths() const;
     std::vector<SceneNode*> build_nodes() const;
     // False once a surface shader failed and the surfaces draw lit.
     bool surfaces_shaded() const { return m_renderer.surfaces_shaded(); }
@@ -78,6 +83,8 @@ class HexMapView : public QOpenGLWidget {
     SceneNode* m_scene;
     std::vector<QPointer<SceneNode>> m_build;
     QPointer<SceneNode> m_ring;
+    QPointer<PieceLayer> m_pieces;
+    QPointer<PathLayer> m_paths;
     bool m_built = false;
     ViewCamera m_camera;
     TableRenderer m_renderer;

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "client/map/site_markers.h"
 #include "tests/client/map/table_fixture.h"
 
 namespace {
@@ -112,6 +113,39 @@ TEST(HexMapViewTest, ShowMatchPaintsFogOnlyOnAChange) {
     view.show_match(seen, Value::array(), {4, 5});
     EXPECT_EQ(view.fog()->writes(), 2);
     EXPECT_EQ(qGreen(view.fog()->texture().pixel(4, 0)), 255);
+}
+
+TEST(HexMapViewTest, SitesRiversAndPiecesFollowTheBuild) {
+    HexMapView view;
+    auto count = [&view](auto pred) {
+        int n = 0;
+        for (SceneNode* node : view.build_nodes()) n += pred(node);
+        return n;
+    };
+    auto is_sites = [](SceneNode* n) { return qobject_cast<SiteMarkers*>(n) != nullptr; };
+    view.build(TableFixture::map(), TableFixture::content(), false);
+    EXPECT_EQ(count(is_sites), 0);
+    view.build(TableFixture::map(), TableFixture::content());
+    ASSERT_EQ(count(is_sites), 1);
+    // The fixture's river is drawn, and a plain map has none.
+    const size_t with_river = view.build_nodes().size();
+    view.build(TableFixture::plain_map(4, 3), TableFixture::content());
+    EXPECT_EQ(view.build_nodes().size(), with_river - 1);  // the water node stays, empty
+
+    view.build(TableFixture::map(), TableFixture::content());
+    Value seen = seen_view({19, 20});
+    seen["me"] = 0;
+    seen["strongholds"] = Value::parse(R"([{"id": 1, "owner": 0, "cell": 19, "capital_of": 0}])");
+    seen["relics"] = Value::array();
+    seen["battles"] = Value::array();
+    seen["armies"] = Value::parse(R"([{"id": 3, "owner": 0, "cell": 20, "garrison": false,
+                                       "squads": [{"unit": "writ_bearers", "pool": 1}]}])");
+    view.show_match(seen, Value::array());
+    ASSERT_NE(view.army_node(3), nullptr);
+    EXPECT_NE(view.hold_node(1), nullptr);
+    EXPECT_EQ(view.army_node(4), nullptr);
+    view.build(TableFixture::map(), TableFixture::content());
+    EXPECT_EQ(view.army_node(3), nullptr);  // gone until the next show_match
 }
 
 }  // namespace

@@ -19,13 +19,41 @@
 
 namespace {
 
+// A seat's view of the fixture: the two east columns unseen, a fort, a stack, a fight and
+// two relics.
 Value fixture_view() {
-    Value view = Value::object();
+    Value view = Value::parse(R"({
+      "me": 0,
+      "strongholds": [{"id": 1, "owner": 0, "cell": 19, "capital_of": 0},
+                      {"id": 2, "owner": 1, "cell": 33, "capital_of": -1}],
+      "relics": [{"cell": 10, "holder": -1}, {"cell": 29, "holder": -2}],
+      "armies": [
+        {"id": 3, "owner": 0, "cell": 19, "garrison": false,
+         "squads": [{"unit": "writ_bearers", "pool": 1}]},
+        {"id": 4, "owner": 1, "cell": 14, "garrison": false,
+         "squads": [{"unit": "pall_levy", "pool": 1}, {"unit": "pall_levy", "pool": 1}]},
+        {"id": 5, "owner": 1, "cell": 14, "garrison": false,
+         "squads": [{"unit": "nameless_band", "pool": 1}]},
+        {"id": 7, "owner": 0, "cell": 27, "garrison": false,
+         "squads": [{"unit": "seal_halberdiers", "pool": 1}]},
+        {"id": 6, "owner": -1, "cell": 27, "garrison": true,
+         "squads": [{"unit": "pall_levy", "pool": 1}]}
+      ],
+      "battles": [{"a": 7, "d": 6}]
+    })");
     view["visible"] = Value::array();
     for (int64_t c = 0; c < 36; ++c) {
-        if (c % 6 < 4) view["visible"].push_back(c);  // the two east columns unseen
+        if (c % 6 < 4) view["visible"].push_back(c);
     }
     return view;
+}
+
+Value fixture_paths() {
+    return Value::parse(R"([
+      {"from": 19, "cells": [20, 21, 22], "rounds": [1, 1, 2], "selected": true},
+      {"from": 14, "cells": [8, 2], "rounds": [1, 2], "assault": true, "selected": false},
+      {"from": 27, "cells": [26, 25], "rounds": [1, 1], "selected": false}
+    ])");
 }
 
 QImage frame_of(HexMapView& view) {
@@ -61,7 +89,7 @@ TEST_F(GlTable, ScreensFixtureAtBothDesignSizes) {
         SCOPED_TRACE(size.width());
         HexMapView& view =
             show(size.width(), size.height(), TableFixture::map(), TableFixture::content());
-        view.show_match(fixture_view(), Value::array(), {13, 14, 15, 19, 20});
+        view.show_match(fixture_view(), fixture_paths(), {13, 20, 21, 22, 25, 26});
         view.select(14);
         view.spawn_pulse_ring(21, QColor(220, 60, 60));
         Screenshot::expect_matches(
