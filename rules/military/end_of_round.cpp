@@ -103,26 +103,28 @@ void _found_strongholds(Value& state, const CellIndex& index, const Value& conte
     }
 }
 
-// The claim owners, computed on first use: in most rounds nobody raids or plunders.
+// Which stronghold claims each cell, taken on first use after the foundings (in most rounds
+// nobody raids or plunders). Captures change owners, not claims, so the owner is read at use.
 struct Claims {
     const Value& state;
     const Value& content;
-    std::optional<std::map<int64_t, int64_t>> owners;
+    std::optional<std::map<int64_t, int64_t>> holds;
     // The seat whose claim covers the cell, when it is hostile to `seat`.
     std::optional<int64_t> hostile_owner(int64_t seat, int64_t cell) {
-        if (!owners) owners = StateQuery::claim_owners(state, content);
-        const auto it = owners->find(cell);
-        if (it == owners->end() || !Diplomacy::hostile(state, seat, it->second))
-            return std::nullopt;
-        return it->second;
+        if (!holds) holds = StateQuery::claims(state, content);
+        const auto it = holds->find(cell);
+        if (it == holds->end()) return std::nullopt;
+        const Value* hold = StateQuery::stronghold_by_id(state, it->second);
+        const int64_t owner = hold ? Val::get_int(*hold, "owner", -1) : -1;
+        if (!Diplomacy::hostile(state, seat, owner)) return std::nullopt;
+        return owner;
     }
 };
 
-void _raid(Value& state, const Value& content, Value& events) {
+void _raid(Value& state, const Value& content, Claims& claims, Value& events) {
     const int64_t take = _rule(content, "tactics", "raid_materiel");
     if (take <= 0) return;
     const std::set<int64_t> engaged = Armies::engaged_set(state);
-    Claims claims{state, content, std::nullopt};
     const Value& armies = Val::get_list(state, "armies");
     for (size_t i = 0; i < armies.size(); ++i) {
         const Value& army = armies[i];
@@ -223,9 +225,8 @@ void _eliminations(Value& state, const Value& content, Value& events) {
     }
 }
 
-void _plunder(Value& state, const Value& content, Value& events) {
+void _plunder(Value& state, const Value& content, Claims& claims, Value& events) {
     const std::set<int64_t> engaged = Armies::engaged_set(state);
-    Claims claims{state, content, std::nullopt};
     const Value& factions = Val::get_map(content, "factions");
     const Value& armies = Val::get_list(state, "armies");
     for (size_t i = 0; i < armies.size(); ++i) {
@@ -382,12 +383,13 @@ void run(Value& state, const CellIndex& index, const Value& content, Value& even
     if (!state.is_object() || !events.is_array()) return;
     _end_stratagems(state);
     _found_strongholds(state, index, content, events);
-    _raid(state, content, events);
+    Claims claims{state, content, std::nullopt};
+    _raid(state, content, claims, events);
     _captures(state, content, events);
     _eliminations(state, content, events);
     Signatures::resolve_wrecks(state, content, events);
     Signatures::resolve_verdicts(state, content, events);
-    _plunder(state, content, events);
+    _plunder(state, content, claims, events);
     _score(state, content, events);
     Intrigue::check_pacts(state, index, content, events);
     _finish(state, content, events);
