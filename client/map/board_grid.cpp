@@ -82,14 +82,6 @@ QVector3D BoardGrid::cell_position(int64_t cell) const {
             static_cast<float>(1.5 * static_cast<double>(row))};
 }
 
-double BoardGrid::cell_height(int64_t cell) const {
-    return on_map(cell) ? m_terrain_height[static_cast<std::size_t>(terrain_number(cell))] : 0.0;
-}
-
-int64_t BoardGrid::terrain_number(int64_t cell) const {
-    return on_map(cell) ? m_terrain[static_cast<std::size_t>(cell)] : -1;
-}
-
 const std::string& BoardGrid::terrain_id(int64_t cell) const {
     return on_map(cell) ? m_terrain_ids[static_cast<std::size_t>(terrain_number(cell))]
                         : NO_TERRAIN;

@@ -39,9 +39,14 @@ class BoardGrid {
     // The centre of the cell's top at its terrain height; the origin for a cell off the map.
     QVector3D cell_position(int64_t cell) const;
     // The terrain's height steps times HEIGHT_UNIT; 0 off the map.
-    double cell_height(int64_t cell) const;
+    double cell_height(int64_t cell) const {
+        return on_map(cell) ? m_terrain_height[static_cast<std::size_t>(terrain_number(cell))]
+                            : 0.0;
+    }
     const std::string& terrain_id(int64_t cell) const;
-    int64_t terrain_number(int64_t cell) const;
+    int64_t terrain_number(int64_t cell) const {
+        return on_map(cell) ? m_terrain[static_cast<std::size_t>(cell)] : -1;
+    }
     // The position of `id` in the map's terrain ids, -1 when absent.
     int64_t terrain_number_of(const std::string& id) const;
     // The Content "terrain" entry of the cell (an empty map off the map).

@@ -60,12 +60,6 @@ TerrainBuilder::TerrainBuilder(BoardGrid& grid) : m_grid(grid) {
     }
 }
 
-double TerrainBuilder::noise(int64_t cell, int64_t salt) {
-    const auto c = static_cast<uint64_t>(cell < 0 ? 0 : cell);
-    const auto s = static_cast<uint64_t>(salt < 0 ? 0 : salt);
-    return static_cast<double>((c * 2654435761ULL + s * 40503ULL) % 997ULL) / 996.0;
-}
-
 QVector4D TerrainBuilder::_cell_color(int64_t cell) const {
     return m_grid.on_map(cell) ? m_colors[static_cast<std::size_t>(cell)] : QVector4D(0, 0, 0, 1);
 }
@@ -92,10 +86,27 @@ std::shared_ptr<const MeshData> TerrainBuilder::land() {
     m_key_cols = 4 * m_grid.width() + 2 * KEY_PAD;
     m_key_rows = 6 * m_grid.height() + 2 * KEY_PAD;
     m_border.assign(static_cast<std::size_t>(count > 0 ? m_key_cols * m_key_rows : 0), -1);
-    mesh->positions.reserve(static_cast<std::size_t>(count * 28 + 64));
-    mesh->colors.reserve(mesh->positions.capacity());
-    mesh->normals.reserve(mesh->positions.capacity());
-    mesh->indices.reserve(static_cast<std::size_t>(count * 36 * 3 + 64));
+    // Every cell asks for its neighbours many times: worked out once, and counted, so the mesh
+    // is reserved whole and never moves while it grows.
+    m_neighbours.resize(static_cast<std::size_t>(count * 6));
+    int64_t open_sides = 0;
+    for (int64_t cell = 0; cell < count; ++cell) {
+        const Hex::Axial a = Hex::cell_to_axial(cell, m_grid.width());
+        for (std::size_t side = 0; side < 6; ++side) {
+            const Hex::Axial step = Hex::DIRS[side];
+            const int64_t n =
+                Hex::axial_to_cell({a.q + step.q, a.r + step.r}, m_grid.width(), m_grid.height());
+            m_neighbours[static_cast<std::size_t>(cell) * 6 + side] = static_cast<int32_t>(n);
+            if (n < 0) ++open_sides;
+        }
+    }
+    // A cell lays its centre, inner ring and up to 12 new border points, 36 top triangles, and
+    // 8 points and 4 triangles per skirt.
+    const auto vertices = static_cast<std::size_t>(count * 25 + open_sides * 8);
+    mesh->positions.reserve(vertices);
+    mesh->colors.reserve(vertices);
+    mesh->normals.reserve(vertices);
+    mesh->indices.reserve(static_cast<std::size_t>((count * 36 + open_sides * 4) * 3));
     for (int64_t cell = 0; cell < count; ++cell) _add_cell(cell, *mesh);
     mesh->normals.resize(mesh->positions.size());
     mesh->normalize_normals();
@@ -160,9 +171,7 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
 }
 
 int64_t TerrainBuilder::_neighbour(int64_t cell, int side) const {
-    const Hex::Axial a = Hex::cell_to_axial(cell, m_grid.width());
-    const Hex::Axial step = Hex::DIRS[static_cast<std::size_t>(side % 6)];
-    return Hex::axial_to_cell({a.q + step.q, a.r + step.r}, m_grid.width(), m_grid.height());
+    return m_neighbours[static_cast<std::size_t>(cell) * 6 + static_cast<std::size_t>(side % 6)];
 }
 
 uint32_t TerrainBuilder::_border_point(int64_t cell, QVector3D p, int k, MeshData& mesh) {
@@ -250,6 +259,11 @@ std::shared_ptr<const MeshData> TerrainBuilder::water() const {
     mesh->double_sided = true;
     const QVector4D color = rgb_of(BoardPalette::WATER);
     const auto level = static_cast<float>(BoardGrid::WATER_LEVEL);
+    const std::size_t corners = wet.size() * 18;
+    mesh->positions.reserve(corners);
+    mesh->normals.reserve(corners);
+    mesh->colors.reserve(corners);
+    mesh->indices.reserve(corners);
     for (const int64_t cell : wet) {
         QVector3D c = m_grid.cell_position(cell);
         c.setY(level);

@@ -38,11 +38,16 @@ class TerrainBuilder {
     std::shared_ptr<const Material> material(const FogTexture* cells, bool is_water) const;
 
     // A fixed number from 0 to 1 per cell and salt.
-    static double noise(int64_t cell, int64_t salt);
+    static double noise(int64_t cell, int64_t salt) {
+        const auto c = static_cast<uint64_t>(cell < 0 ? 0 : cell);
+        const auto s = static_cast<uint64_t>(salt < 0 ? 0 : salt);
+        return static_cast<double>((c * 2654435761ULL + s * 40503ULL) % 997ULL) / 996.0;
+    }
 
   private:
     QVector4D _cell_color(int64_t cell) const;
-    // The on-map neighbour across side `side` (0 east, then clockwise seen from above), or -1.
+    // The on-map neighbour across side `side` (0 east, then clockwise seen from above), or -1;
+    // read from the table land() fills.
     int64_t _neighbour(int64_t cell, int side) const;
     uint32_t _border_point(int64_t cell, QVector3D p, int k, MeshData& mesh);
     void _add_cell(int64_t cell, MeshData& mesh);
@@ -52,6 +57,7 @@ class TerrainBuilder {
     std::vector<QVector4D> m_colors;  // cell colours, per cell
     // Shared border points by their key on the quarter grid; -1 where none is made yet.
     std::vector<int32_t> m_border;
+    std::vector<int32_t> m_neighbours;  // six per cell, by side; -1 off the map
     int64_t m_key_cols = 0;
     int64_t m_key_rows = 0;
 };

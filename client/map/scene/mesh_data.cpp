@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 bool MeshData::box(QVector3D& low, QVector3D& high) const {
     if (positions.empty()) return false;
@@ -36,19 +35,4 @@ void MeshData::normalize_normals() {
         const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
         if (length > 0) n /= length;
     }
-}
-
-void MeshData::add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing, bool smooth) {
-    QVector3D face =
-        QVector3D::crossProduct(positions[b] - positions[a], positions[c] - positions[a]);
-    if (QVector3D::dotProduct(face, facing) < 0) {
-        std::swap(b, c);
-        face = -face;
-    }
-    indices.insert(indices.end(), {a, b, c});
-    if (!smooth) return;
-    if (normals.size() < positions.size()) normals.resize(positions.size());
-    normals[a] += face;
-    normals[b] += face;
-    normals[c] += face;
 }

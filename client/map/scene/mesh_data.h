@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -27,7 +28,23 @@ struct MeshData {
     // Appends the triangle (a, b, c), swapping its last two corners when its front would not
     // face `facing`. With `smooth`, its area-weighted face normal is added to its corners'
     // normals, for normalize_normals once the mesh is whole.
-    void add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing, bool smooth = false);
+    // Inline: big meshes lay tens of thousands of triangles through it.
+    void add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing, bool smooth = false) {
+        QVector3D face =
+            QVector3D::crossProduct(positions[b] - positions[a], positions[c] - positions[a]);
+        if (QVector3D::dotProduct(face, facing) < 0) {
+            std::swap(b, c);
+            face = -face;
+        }
+        indices.push_back(a);
+        indices.push_back(b);
+        indices.push_back(c);
+        if (!smooth) return;
+        if (normals.size() < positions.size()) normals.resize(positions.size());
+        normals[a] += face;
+        normals[b] += face;
+        normals[c] += face;
+    }
     // Vertex normals from the area-weighted face normals of the triangles that meet there.
     void smooth_normals();
     // Makes every normal unit length (a zero normal stays zero).
