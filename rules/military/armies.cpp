@@ -230,18 +230,24 @@ int64_t models(const Value& squad, const Value& content) {
 int64_t move_of(const Value& army, const Value& content) {
     const Value& squads = Val::get_list(army, "squads");
     if (squads.empty()) return 0;
-    int64_t move = std::numeric_limits<int64_t>::max();
-    for (const Value& squad : squads)
-        move = std::min(move, Val::get_int(_unit_of(squad, content), "move"));
+    // One unit lookup a squad: movement asks this of every army each round.
+    const Value& units = Val::get_map(content, "units");
     const Value& skills = Val::get_map(content, "skills");
+    int64_t lowest = std::numeric_limits<int64_t>::max();
+    int64_t bonus = 0;
     for (const Value& squad : squads) {
-        if (!_standing(squad) || character_kind(squad, content).empty()) continue;
+        const Value& name = Val::get(squad, "unit");
+        const Value* unit =
+            Val::find(units, name.is_string() ? std::string_view(name.get_ref<const std::string&>())
+                                              : std::string_view());
+        lowest = std::min(lowest, unit ? Val::get_int(*unit, "move") : 0);
+        if (!unit || !_standing(squad) || Val::get_text(*unit, "character").empty()) continue;
         for (const Value& id : Val::get_list(squad, "skills")) {
             const Value* skill = Val::find(skills, Val::to_text(id));
-            if (skill) move += Val::get_int(Val::get_map(*skill, "effects"), "move");
+            if (skill) bonus += Val::get_int(Val::get_map(*skill, "effects"), "move");
         }
     }
-    return move;
+    return lowest + bonus;
 }
 
 int64_t points(const Value& army, const Value& content) {

@@ -2,6 +2,7 @@
 #include "rules/military/battle_sim.h"
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -506,7 +507,18 @@ void BattleSim::_charges(const Round& r) {
 }
 
 void BattleSim::_fights(const Round& r) {
-    auto sorted = _locks;
+    // Sorted on the stack: a fight has a few locks, and this runs every battle round.
+    using Lock = std::pair<int64_t, int64_t>;
+    std::array<Lock, 16> small;
+    std::vector<Lock> large;
+    std::span<Lock> sorted;
+    if (_locks.size() <= small.size()) {
+        std::copy(_locks.begin(), _locks.end(), small.begin());
+        sorted = std::span<Lock>(small.data(), _locks.size());
+    } else {
+        large = _locks;
+        sorted = std::span<Lock>(large);
+    }
     std::sort(sorted.begin(), sorted.end());
     const int64_t bonus = _rules.charge_bonus_dice;
     for (const auto& [la, ld] : sorted) {

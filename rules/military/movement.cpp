@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "rules/diplomacy/diplomacy.h"
+#include "rules/match/mods.h"
 #include "rules/match/round_events.h"
 #include "rules/military/armies.h"
 #include "rules/military/battle.h"
@@ -23,6 +24,7 @@ constexpr int64_t NONE = std::numeric_limits<int64_t>::min();
 
 // What movement keeps of one army for the round.
 struct Info {
+    int64_t id = 0;
     int64_t owner = -1;
     int64_t mp = 0;     // points left; may fall below 0 after the first step
     int64_t waits = 0;  // consecutive blocked ticks
@@ -32,6 +34,7 @@ struct Info {
     bool stepped = false;
     bool halted = false;
     bool going = false;
+    bool garrison = false;
 };
 
 // The working record of one call of `run`. Armies are held by id and found by their position in
@@ -185,11 +188,9 @@ void _rebuild(Pass& p) {
         info.going = false;
     }
     for (std::size_t i = 0; i < p.armies->size(); ++i) {
-        const Value& army = (*p.armies)[i];
-        const int64_t id = Val::get_int(army, "id");
-        const int64_t cell = Val::get_int(army, "cell", -1);
+        const int64_t cell = Val::get_int((*p.armies)[i], "cell", -1);
         if (!p.index.on_map(cell)) continue;
-        p.occupant[static_cast<std::size_t>(cell)] = id;
+        p.occupant[static_cast<std::size_t>(cell)] = p.info[i].id;
         p.occupied.push_back(cell);
     }
 }
@@ -197,10 +198,10 @@ void _rebuild(Pass& p) {
 void _movers(Pass& p) {
     for (std::size_t i = 0; i < p.armies->size(); ++i) {
         const Value& army = (*p.armies)[i];
-        const int64_t id = Val::get_int(army, "id");
+        const Info& info = p.info[i];
+        const int64_t id = info.id;
         if (p.pos_of.at(id) != i) continue;  // a repeated id moves once
-        if (_info(p, id).engaged || _info(p, id).halted || Val::get_bool(army, "garrison"))
-            continue;
+        if (info.engaged || info.halted || info.garrison) continue;
         const Value& path = Val::get_list(Val::get_map(army, "order"), "path");
         const std::size_t entered = _info(p, id).entered;
         if (path.size() <= entered) continue;
@@ -256,7 +257,9 @@ void _attack_standing(Pass& p) {
             const int64_t gid = Val::get_int(*garrison, "id");
             p.pos_of.emplace(gid, p.armies->size() - 1);
             p.info.emplace_back();
+            p.info.back().id = gid;
             p.info.back().owner = Val::get_int(*garrison, "owner", -1);
+            p.info.back().garrison = Val::get_bool(*garrison, "garrison");
             p.occupant[static_cast<std::size_t>(cell)] = gid;
             p.occupied.push_back(cell);
             _engage(p, id, gid, false, "M3");
@@ -382,12 +385,23 @@ void run(Value& state, const CellIndex& index, const Value& content, RulesRng& r
     p.safe_rounds = Val::get_int(Val::get_map(rules, "scoring"), "capital_safe_rounds");
     p.round = Val::get_int(state, "round");
     p.info.resize(p.armies->size());
+    // A seat's modifiers are gathered once, not once per army.
+    std::map<int64_t, int64_t> seat_move;
     for (std::size_t i = 0; i < p.armies->size(); ++i) {
         const Value& army = (*p.armies)[i];
-        p.pos_of.emplace(Val::get_int(army, "id"), i);
+        Info& info = p.info[i];
+        info.id = Val::get_int(army, "id");
+        info.owner = Val::get_int(army, "owner", -1);
+        info.garrison = Val::get_bool(army, "garrison");
+        p.pos_of.emplace(info.id, i);
+        auto seat = seat_move.find(info.owner);
+        if (seat == seat_move.end())
+            seat =
+                seat_move
+                    .emplace(info.owner, Mods::value(Mods::of(state, info.owner, content), "move"))
+                    .first;
         const bool march = Val::get_bool(Val::get_map(army, "order"), "march");
-        p.info[i].mp = points_for(army, march, content, state);
-        p.info[i].owner = Val::get_int(army, "owner", -1);
+        info.mp = points_with(army, march, content, seat->second);
     }
     for (int64_t id : Armies::engaged_set(state)) {
         auto it = p.pos_of.find(id);

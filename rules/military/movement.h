@@ -22,6 +22,9 @@ inline constexpr int64_t MAX_TICKS = 64;
 // given, else the army's own), plus the owner's "move" modifier when a state is given.
 int64_t points_for(const Value& army, bool march, const Value& content,
                    const Value& state = Val::empty_map(), std::string_view order_type = "");
+// The same with the owner's "move" modifier already known, for callers that hold it per seat.
+int64_t points_with(const Value& army, bool march, const Value& content, int64_t seat_move,
+                    std::string_view order_type = "");
 // The round (1 = the coming one) in which the army enters each cell of the path, on an empty
 // board. The path is not checked for adjacency or passability.
 std::vector<int64_t> rounds_for_path(const CellIndex& index, const Value& content,

@@ -24,13 +24,18 @@ bool _river_ends_move(const Value& content) {
 
 int64_t points_for(const Value& army, bool march, const Value& content, const Value& state,
                    std::string_view order_type) {
+    const Modifiers mods = Mods::of(state, Val::get_int(army, "owner", -1), content);
+    return points_with(army, march, content, Mods::value(mods, "move"), order_type);
+}
+
+int64_t points_with(const Value& army, bool march, const Value& content, int64_t seat_move,
+                    std::string_view order_type) {
     int64_t points = Armies::move_of(army, content);
     if (march) points += Val::get_int(_group(content, "command"), "march_mp");
     const std::string own_type = Val::get_text(Val::get_map(army, "order"), "type");
     if ((order_type.empty() ? std::string_view(own_type) : order_type) == "scout")
         points += Val::get_int(_group(content, "tactics"), "scout_mp");
-    const Modifiers mods = Mods::of(state, Val::get_int(army, "owner", -1), content);
-    return points + Mods::value(mods, "move");
+    return points + seat_move;
 }
 
 std::vector<int64_t> rounds_for_path(const CellIndex& index, const Value& content,
