@@ -14,6 +14,7 @@
 #include "client/map/table_camera.h"
 #include "rules/map/map_gen.h"
 #include "tests/client/map/table_fixture.h"
+#include "tests/support/large_table.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_data.h"
 
@@ -119,6 +120,21 @@ TEST_F(GlTable, ScreensGeneratedMaps) {
         }
         view.show_match(seen, Value::array());
         Screenshot::expect_matches(frame_of(view), QString::fromLatin1(c.name));
+    }
+}
+
+TEST_F(GlTable, DrawCallsStayFewWhateverThePieces) {
+    const Value& content = TestData::shipped_content();
+    const Value map = LargeTable::map(content);
+    HexMapView& view = show(1280, 720, map, content, false);
+    for (int64_t armies : {8, 80, 400}) {
+        SCOPED_TRACE(armies);
+        view.show_match(LargeTable::mid_game_view(map, content, armies), Value::array());
+        frame_of(view);
+        EXPECT_LE(view.last_frame().draw_calls, 32);
+        if (armies == 80) {
+            EXPECT_LT(view.last_frame().triangles, 60000);
+        }
     }
 }
 
