@@ -83,6 +83,22 @@ SceneNode* build(const BoardGrid& grid, QObject* parent) {
     auto mesh = std::make_shared<MeshData>();
     mesh->double_sided = true;
     Builder b{grid, *mesh, QVector4D(1, 1, 1, 1)};
+    // Counted first, so the mesh is reserved whole: a stretch lays two points per cut and two
+    // triangles per step, a pool a centre and six points with six triangles.
+    std::size_t stretches = 0, pools = 0;
+    for (const std::vector<int64_t>& river : grid.rivers()) {
+        for (std::size_t i = 0; i + 1 < river.size(); ++i) {
+            if (river[i] >= 0 && river[i + 1] >= 0) ++stretches;
+        }
+        for (const int64_t cell : river) {
+            if (cell >= 0) ++pools;
+        }
+    }
+    const std::size_t vertices = stretches * 2 * (STEPS + 1) + pools * 7;
+    mesh->positions.reserve(vertices);
+    mesh->normals.reserve(vertices);
+    mesh->colors.reserve(vertices);
+    mesh->indices.reserve(stretches * 6 * STEPS + pools * 18);
     for (const std::vector<int64_t>& river : grid.rivers()) {
         // A cell off the map gets no stretch and no pool.
         for (std::size_t i = 0; i + 1 < river.size(); ++i) {

@@ -116,6 +116,8 @@ std::shared_ptr<const MeshData> TerrainBuilder::land() {
 void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     const std::string& id = m_grid.terrain_id(cell);
     const QVector3D centre = m_grid.cell_position(cell);
+    const int64_t col = Hex::cell_col(cell, m_grid.width()),
+                  row = Hex::cell_row(cell, m_grid.width());
     const double height = centre.y();
     QVector4D base = _cell_color(cell);
     const QVector4D color = base;
@@ -152,11 +154,10 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
         // The point 0.1 beyond a side's middle lies in the neighbour across that side, so
         // the side is open exactly when that neighbour is off the map.
         if (!corner) open[static_cast<std::size_t>(k / 2)] = _neighbour(cell, k / 2) < 0;
-        at[13 + k] = _border_point(cell, border, k, mesh);
+        at[13 + k] = _border_point(cell, col, row, border, k, mesh);
     }
-    BoardGrid::CellRing ring;
+    BoardGrid::CellRing& ring = m_grid.cell_points().emplace_back();
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mesh.positions[at[i]];
-    m_grid.cell_points().push_back(ring);
     const QVector3D up(0, 1, 0);
     for (int k = 0; k < 12; ++k) {
         const int next = (k + 1) % 12;
@@ -174,13 +175,12 @@ int64_t TerrainBuilder::_neighbour(int64_t cell, int side) const {
     return m_neighbours[static_cast<std::size_t>(cell) * 6 + static_cast<std::size_t>(side % 6)];
 }
 
-uint32_t TerrainBuilder::_border_point(int64_t cell, QVector3D p, int k, MeshData& mesh) {
+uint32_t TerrainBuilder::_border_point(int64_t cell, int64_t col, int64_t row, QVector3D p, int k,
+                                       MeshData& mesh) {
     // The key is p on the quarter grid (x in SQRT3/4, z in 1/4), worked out in whole numbers
     // from the cell's column and row: every border position lies exactly on that grid.
     static constexpr std::array<int, 12> KEY_X = {2, 2, 1, 0, -1, -2, -2, -2, -1, 0, 1, 2};
     static constexpr std::array<int, 12> KEY_Z = {0, 2, 3, 4, 3, 2, 0, -2, -3, -4, -3, -2};
-    const int64_t col = Hex::cell_col(cell, m_grid.width()),
-                  row = Hex::cell_row(cell, m_grid.width());
     const int64_t kx = 4 * col + 2 * (row % 2) + KEY_X[static_cast<std::size_t>(k)] + KEY_PAD;
     const int64_t kz = 6 * row + KEY_Z[static_cast<std::size_t>(k)] + KEY_PAD;
     int32_t* slot = nullptr;

@@ -49,7 +49,9 @@ class TerrainBuilder {
     // The on-map neighbour across side `side` (0 east, then clockwise seen from above), or -1;
     // read from the table land() fills.
     int64_t _neighbour(int64_t cell, int side) const;
-    uint32_t _border_point(int64_t cell, QVector3D p, int k, MeshData& mesh);
+    // The shared border point `k` of the cell at `col`, `row`, made on first use.
+    uint32_t _border_point(int64_t cell, int64_t col, int64_t row, QVector3D p, int k,
+                           MeshData& mesh);
     void _add_cell(int64_t cell, MeshData& mesh);
     void _add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh);
 
