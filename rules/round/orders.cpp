@@ -26,10 +26,6 @@ constexpr std::string_view READY_PREFIX = "ready:";
 constexpr std::string_view PATH_TYPES[] = {"move", "assault", "scout", "raid"};
 constexpr std::string_view CHARACTER_KINDS[] = {"lord", "hero"};
 
-int64_t _rule(const Value& content, std::string_view group, std::string_view key) {
-    return Val::get_int(Val::get_map(Val::get_map(content, "rules"), group), key);
-}
-
 std::string _fill(std::string_view pattern, std::string_view value) {
     std::string out(pattern);
     const size_t at = out.find("%s");

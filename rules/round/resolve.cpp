@@ -25,10 +25,6 @@ namespace {
 
 constexpr std::string_view NOT_AN_OBJECT = "not an object";
 
-int64_t _rule(const Value& content, std::string_view group, std::string_view key) {
-    return Val::get_int(Val::get_map(Val::get_map(content, "rules"), group), key);
-}
-
 bool _alive(const Value& state, int64_t seat) {
     const Value* player = StateQuery::player_of(state, seat);
     return player && Val::get_bool(*player, "alive");

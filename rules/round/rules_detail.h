@@ -14,6 +14,11 @@
 
 namespace Rules {
 
+// A number of the content's rules file: the key of one group.
+inline int64_t _rule(const Value& content, std::string_view group, std::string_view key) {
+    return Val::get_int(Val::get_map(Val::get_map(content, "rules"), group), key);
+}
+
 // Sight: the seen cells as one flag per map cell, and the armies a seat sees.
 std::vector<uint8_t> _seen_cells(const Value& state, int64_t seat, const Value& content);
 std::set<int64_t> _visible_armies_for(const Value& state, int64_t seat, const Value& content);

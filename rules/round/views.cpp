@@ -27,10 +27,6 @@ constexpr std::string_view STOCKPILE_KEYS[] = {"materiel", "energy", "command", 
 constexpr size_t VIEW_KEYS = 22;
 constexpr std::string_view SCALAR_KEYS[] = {"preset", "round", "round_cap", "vp_target", "phase"};
 
-int64_t _rule(const Value& content, std::string_view group, std::string_view key) {
-    return Val::get_int(Val::get_map(Val::get_map(content, "rules"), group), key);
-}
-
 // The map's size when its terrain list matches it, so a broken map sees nothing rather than
 // a disc sized by absurd numbers.
 struct Grid {
