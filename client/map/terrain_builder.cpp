@@ -158,14 +158,32 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     }
     BoardGrid::CellRing& ring = m_grid.cell_points().emplace_back();
     for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mesh.positions[at[i]];
+    // The top's 36 triangles, laid as add_facing lays them but with their corners read from the
+    // ring and the mesh grown once per cell rather than per triangle.
     const QVector3D up(0, 1, 0);
+    mesh.normals.resize(mesh.positions.size());
+    std::array<uint32_t, 36 * 3> top_indices{};
+    std::size_t laid = 0;
+    auto lay = [&](int ia, int ib, int ic) {
+        uint32_t b = at[static_cast<std::size_t>(ib)], c = at[static_cast<std::size_t>(ic)];
+        const QVector3D face = MeshData::face_toward(ring[static_cast<std::size_t>(ia)],
+                                                     ring[static_cast<std::size_t>(ib)],
+                                                     ring[static_cast<std::size_t>(ic)], up, b, c);
+        const uint32_t a = at[static_cast<std::size_t>(ia)];
+        top_indices[laid++] = a;
+        top_indices[laid++] = b;
+        top_indices[laid++] = c;
+        mesh.normals[a] += face;
+        mesh.normals[b] += face;
+        mesh.normals[c] += face;
+    };
     for (int k = 0; k < 12; ++k) {
         const int next = (k + 1) % 12;
-        const auto i = [&at](int n) { return at[static_cast<std::size_t>(n)]; };
-        mesh.add_facing(i(0), i(1 + k), i(1 + next), up, true);
-        mesh.add_facing(i(1 + k), i(13 + k), i(13 + next), up, true);
-        mesh.add_facing(i(1 + k), i(13 + next), i(1 + next), up, true);
+        lay(0, 1 + k, 1 + next);
+        lay(1 + k, 13 + k, 13 + next);
+        lay(1 + k, 13 + next, 1 + next);
     }
+    mesh.indices.insert(mesh.indices.end(), top_indices.begin(), top_indices.end());
     for (int side = 0; side < 6; ++side) {
         if (open[static_cast<std::size_t>(side)]) _add_skirt(ring, side, mesh);
     }

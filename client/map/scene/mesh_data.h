@@ -30,12 +30,7 @@ struct MeshData {
     // normals, for normalize_normals once the mesh is whole.
     // Inline: big meshes lay tens of thousands of triangles through it.
     void add_facing(uint32_t a, uint32_t b, uint32_t c, QVector3D facing, bool smooth = false) {
-        QVector3D face =
-            QVector3D::crossProduct(positions[b] - positions[a], positions[c] - positions[a]);
-        if (QVector3D::dotProduct(face, facing) < 0) {
-            std::swap(b, c);
-            face = -face;
-        }
+        const QVector3D face = face_toward(positions[a], positions[b], positions[c], facing, b, c);
         indices.push_back(a);
         indices.push_back(b);
         indices.push_back(c);
@@ -44,6 +39,17 @@ struct MeshData {
         normals[a] += face;
         normals[b] += face;
         normals[c] += face;
+    }
+    // The area-weighted face normal of the triangle at pa, pb, pc, turned to face `facing`: when
+    // it must turn, b and c (the corners at pb and pc) are swapped.
+    static QVector3D face_toward(const QVector3D& pa, const QVector3D& pb, const QVector3D& pc,
+                                 QVector3D facing, uint32_t& b, uint32_t& c) {
+        const QVector3D face = QVector3D::crossProduct(pb - pa, pc - pa);
+        if (QVector3D::dotProduct(face, facing) < 0) {
+            std::swap(b, c);
+            return -face;
+        }
+        return face;
     }
     // Vertex normals from the area-weighted face normals of the triangles that meet there.
     void smooth_normals();
