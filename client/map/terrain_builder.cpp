@@ -60,10 +60,6 @@ TerrainBuilder::TerrainBuilder(BoardGrid& grid) : m_grid(grid) {
     }
 }
 
-QVector4D TerrainBuilder::_cell_color(int64_t cell) const {
-    return m_grid.on_map(cell) ? m_colors[static_cast<std::size_t>(cell)] : QVector4D(0, 0, 0, 1);
-}
-
 SceneNode* TerrainBuilder::table(QObject* parent) const {
     const QRectF b = m_grid.bounds();
     auto* node = new SceneNode(parent);
@@ -187,10 +183,6 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     for (int side = 0; side < 6; ++side) {
         if (open[static_cast<std::size_t>(side)]) _add_skirt(ring, side, mesh);
     }
-}
-
-int64_t TerrainBuilder::_neighbour(int64_t cell, int side) const {
-    return m_neighbours[static_cast<std::size_t>(cell) * 6 + static_cast<std::size_t>(side % 6)];
 }
 
 uint32_t TerrainBuilder::_border_point(int64_t cell, int64_t col, int64_t row, QVector3D p, int k,

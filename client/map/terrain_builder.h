@@ -45,10 +45,16 @@ class TerrainBuilder {
     }
 
   private:
-    QVector4D _cell_color(int64_t cell) const;
+    QVector4D _cell_color(int64_t cell) const {
+        return m_grid.on_map(cell) ? m_colors[static_cast<std::size_t>(cell)]
+                                   : QVector4D(0, 0, 0, 1);
+    }
     // The on-map neighbour across side `side` (0 east, then clockwise seen from above), or -1;
     // read from the table land() fills.
-    int64_t _neighbour(int64_t cell, int side) const;
+    int64_t _neighbour(int64_t cell, int side) const {
+        return m_neighbours[static_cast<std::size_t>(cell) * 6 +
+                            static_cast<std::size_t>(side % 6)];
+    }
     // The shared border point `k` of the cell at `col`, `row`, made on first use.
     uint32_t _border_point(int64_t cell, int64_t col, int64_t row, QVector3D p, int k,
                            MeshData& mesh);
