@@ -46,6 +46,9 @@ class CameraTest : public ::testing::Test {
     void TearDown() override {
         camera_.reset();
         view_.reset();
+        // QTest hands the touch device to the test, which frees it.
+        delete device_;
+        device_ = nullptr;
         GameSettings::set_path({});
         UserDataDir::use({});
     }
