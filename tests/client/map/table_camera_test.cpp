@@ -41,7 +41,8 @@ class CameraTest : public ::testing::Test {
         ASSERT_TRUE(dir_.isValid());
         UserDataDir::use(dir_.path());
         GameSettings::set_path({});
-        device_ = QTest::createTouchDevice();
+        static QPointingDevice* const device = QTest::createTouchDevice();  // one per run
+        device_ = device;
     }
     void TearDown() override {
         camera_.reset();
