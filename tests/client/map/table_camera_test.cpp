@@ -41,8 +41,7 @@ class CameraTest : public ::testing::Test {
         ASSERT_TRUE(dir_.isValid());
         UserDataDir::use(dir_.path());
         GameSettings::set_path({});
-        static QPointingDevice* const device = QTest::createTouchDevice();  // one per run
-        device_ = device;
+        device_ = QTest::createTouchDevice();
     }
     void TearDown() override {
         camera_.reset();
