@@ -22,12 +22,6 @@ constexpr std::string_view NO_ARMY = "no such enemy field army";
 constexpr std::string_view NOT_HOSTILE = "you can only pronounce a verdict on a hostile army";
 constexpr std::string_view NOT_SEEN = "you can only pronounce a verdict on an army you can see";
 
-const Value& _faction_of(const Value& state, int64_t seat, const Value& content) {
-    const Value* player = StateQuery::player_of(state, seat);
-    if (!player) return Val::empty_map();
-    return Val::get_map(Val::get_map(content, "factions"), Val::get_text(*player, "faction"));
-}
-
 Value& _list_mut(Value& state, std::string_view key) {
     Value* list = Val::find_mut(state, key);
     if (!list || !list->is_array()) {
@@ -88,7 +82,7 @@ void add_battle_mods(const Value& state, const Value& army, const Value& foe, co
                      Modifiers& mods) {
     const int64_t owner = Val::get_int(army, "owner", -1);
     if (owner < 0 || !has_verdict_on(state, owner, Val::get_int(foe, "id"))) return;
-    const Value& verdict = Val::get_map(_faction_of(state, owner, content), "verdict");
+    const Value& verdict = Val::get_map(StateQuery::faction_of(state, owner, content), "verdict");
     for (std::string_view key : {"melee_hit", "ranged_hit"}) {
         const int64_t bonus = Val::get_int(verdict, key);
         if (bonus != 0) mods[std::string(key)] = Sat::add(Mods::value(mods, key), bonus);
@@ -100,7 +94,7 @@ std::string verdict_problem(const Value& state, int64_t player_id, const Value& 
     const std::optional<int64_t> id = Val::as_int(target);
     if (!id) return std::string(NOT_AN_ID);
     if (*id == 0) return "";
-    if (Val::get_map(_faction_of(state, player_id, content), "verdict").empty())
+    if (Val::get_map(StateQuery::faction_of(state, player_id, content), "verdict").empty())
         return std::string(NO_VERDICTS);
     if (verdict_by(state, player_id)) return std::string(ALREADY);
     const Value* army = Armies::by_id(state, *id);
@@ -131,8 +125,8 @@ void apply_verdict(Value& state, int64_t player_id, int64_t target_id,
     }
     const int64_t owner = Val::get_int(*army, "owner", -1);
     const int64_t cell = Val::get_int(*army, "cell", -1);
-    const int64_t rounds =
-        Val::get_int(Val::get_map(_faction_of(state, player_id, content), "verdict"), "rounds");
+    const int64_t rounds = Val::get_int(
+        Val::get_map(StateQuery::faction_of(state, player_id, content), "verdict"), "rounds");
     const int64_t until = Sat::add(Val::get_int(state, "round"), Sat::sub(rounds, 1));
     Value& verdicts = _list_mut(state, "verdicts");
     verdicts.push_back(Value{{"by", player_id}, {"target", target_id}, {"until", until}});
@@ -160,8 +154,9 @@ void resolve_verdicts(Value& state, const Value& content, Value& events) {
         }
         int64_t lost = 0;
         if (Value* player = _player_mut(state, by)) {
-            const int64_t penalty = Val::get_int(
-                Val::get_map(_faction_of(state, by, content), "verdict"), "penalty_command");
+            const int64_t penalty =
+                Val::get_int(Val::get_map(StateQuery::faction_of(state, by, content), "verdict"),
+                             "penalty_command");
             lost = std::max<int64_t>(std::min(Val::get_int(*player, "command"), penalty), 0);
             _take_command(*player, lost);
         }
@@ -175,7 +170,7 @@ void drop_wreck(Value& state, const Value& army, const Value& squad, const Value
     if (!state.is_object() || !events.is_array()) return;
     const int64_t owner = Val::get_int(army, "owner", -1);
     if (owner < 0 || !_is_seat(state, owner) || Val::get_bool(army, "garrison")) return;
-    if (Val::get_map(_faction_of(state, owner, content), "salvage").empty()) return;
+    if (Val::get_map(StateQuery::faction_of(state, owner, content), "salvage").empty()) return;
     const std::string unit_id = Val::get_text(squad, "unit");
     const Value& unit = Val::get_map(Val::get_map(content, "units"), unit_id);
     if (Val::get_text(unit, "role") != "armour") return;
@@ -194,7 +189,8 @@ void drop_wreck(Value& state, const Value& army, const Value& squad, const Value
 
 int64_t rebuild_cost(const Value& state, int64_t player_id, std::string_view unit_id,
                      const Value& content) {
-    const Value& salvage = Val::get_map(_faction_of(state, player_id, content), "salvage");
+    const Value& salvage =
+        Val::get_map(StateQuery::faction_of(state, player_id, content), "salvage");
     const int64_t pct = Val::get_int(salvage, "rebuild_pct", 100);
     const __int128 cost =
         static_cast<__int128>(Economy::unit_cost(state, player_id, unit_id, content)) * pct / 100;
@@ -250,7 +246,7 @@ void resolve_wrecks(Value& state, const Value& content, Value& events) {
             }
         } else if (Diplomacy::hostile(state, by, owner)) {
             const int64_t gold = std::max<int64_t>(
-                Val::get_int(Val::get_map(_faction_of(state, owner, content), "salvage"),
+                Val::get_int(Val::get_map(StateQuery::faction_of(state, owner, content), "salvage"),
                              "enemy_gold"),
                 0);
             if (Value* player = _player_mut(state, by))

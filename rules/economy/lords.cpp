@@ -19,12 +19,6 @@ namespace {
 
 constexpr std::string_view READY = "ready:";
 
-const Value& _faction_of(const Value& state, int64_t seat, const Value& content) {
-    const Value* player = StateQuery::player_of(state, seat);
-    if (!player) return Val::empty_map();
-    return Val::get_map(Val::get_map(content, "factions"), Val::get_text(*player, "faction"));
-}
-
 bool _is_ready_key(std::string_view key) {
     return key.substr(0, READY.size()) == READY;
 }
@@ -105,8 +99,8 @@ Value raise_lord_cost(const Value& state, const Value& hold, std::string_view lo
                       const Value& content) {
     Value cost{{"materiel", 0}, {"command", 0}};
     if (_is_ready_key(lord_key)) return cost;
-    const Value* entry =
-        lord_entry(_faction_of(state, Val::get_int(hold, "owner", -1), content), lord_key);
+    const Value* entry = lord_entry(
+        StateQuery::faction_of(state, Val::get_int(hold, "owner", -1), content), lord_key);
     if (!entry) return cost;
     const std::string unit = Val::get_text(*entry, "unit");
     cost["materiel"] = unit_cost_at(state, hold, unit, content);
@@ -123,7 +117,7 @@ std::string raise_lord_problem(const Value& state, const Value& hold, std::strin
         const Value* player = StateQuery::player_of(state, owner);
         const int64_t ready = player ? Val::size(Val::get_list(*player, "ready_lords")) : 0;
         if (!at || *at < 0 || *at >= ready) return "unknown";
-    } else if (!lord_entry(_faction_of(state, owner, content), lord_key)) {
+    } else if (!lord_entry(StateQuery::faction_of(state, owner, content), lord_key)) {
         return "unknown";
     }
     if (Sat::add(active_lords(state, owner, content), extra_lords) >=
@@ -171,10 +165,12 @@ void _raise_lords(Value& state, const Value& content, const Value& requests, Val
             if (used.count({seat, index})) continue;
             lord = _ready_lord(Val::at(Val::get_list(*player, "ready_lords"), index));
         } else {
-            lord = Value{{"unit", Val::get_text(*lord_entry(_faction_of(state, seat, content), key),
-                                                "unit")},
-                         {"name", ""},
-                         {"rank", 0}};
+            lord =
+                Value{{"unit",
+                       Val::get_text(*lord_entry(StateQuery::faction_of(state, seat, content), key),
+                                     "unit")},
+                      {"name", ""},
+                      {"rank", 0}};
         }
         const std::string unit = Val::get_text(lord, "unit");
         const int64_t cell =

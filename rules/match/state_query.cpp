@@ -93,6 +93,11 @@ const Value* player_of(const Value& state, int64_t seat) {
 Value* player_of(Value& state, int64_t seat) {
     return _player_of(state, seat);
 }
+const Value& faction_of(const Value& state, int64_t seat, const Value& content) {
+    const Value* player = _player_of(state, seat);
+    if (!player) return Val::empty_map();
+    return Val::get_map(Val::get_map(content, "factions"), Val::get_text(*player, "faction"));
+}
 const Value* home_of(const Value& state, int64_t player_id) {
     return _home_of(state, player_id);
 }

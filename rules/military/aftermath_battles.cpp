@@ -26,14 +26,6 @@ const Value& _rules(const Value& content, std::string_view group) {
     return Val::get_map(Val::get_map(content, "rules"), group);
 }
 
-// The faction record of a seat, or an empty map for the neutral side and unknown seats.
-const Value& _faction(const Value& state, int64_t owner, const Value& content) {
-    if (owner < 0) return Val::empty_map();
-    const Value* player = StateQuery::player_of(state, owner);
-    if (!player) return Val::empty_map();
-    return Val::get_map(Val::get_map(content, "factions"), Val::get_text(*player, "faction"));
-}
-
 bool _is_seat(const Value& state, int64_t owner) {
     return owner >= 0 && StateQuery::player_of(state, owner) != nullptr;
 }
@@ -80,7 +72,7 @@ std::string_view _slipping_side(const Value& state, const Value& a, const Value&
             const Value* hold = StateQuery::stronghold_at(state, Val::get_int(army, "cell", -1));
             if (hold && Val::get_int(*hold, "owner", -1) == _owner(army)) continue;
         }
-        if (Val::get_bool(_faction(state, _owner(army), content), "slip"))
+        if (Val::get_bool(StateQuery::faction_of(state, _owner(army), content), "slip"))
             return Battle::SIDES[static_cast<std::size_t>(s)];
     }
     return "";
@@ -92,7 +84,8 @@ void _take_spoils(Value& state, const Value& battle, int64_t a_id, int64_t d_id,
     const int64_t dead = Val::get_int(lost, "a") + Val::get_int(lost, "d");
     for (int64_t id : {a_id, d_id}) {
         const int64_t owner = _owner(*Armies::by_id(state, id));
-        if (Val::get_int(_faction(state, owner, content), "grief_per_squad") <= 0) continue;
+        if (Val::get_int(StateQuery::faction_of(state, owner, content), "grief_per_squad") <= 0)
+            continue;
         Value* player = StateQuery::player_of(state, owner);
         if (!player || !player->is_object()) continue;
         (*player)["grief"] = Val::get_int(*player, "grief") + dead;
@@ -100,7 +93,7 @@ void _take_spoils(Value& state, const Value& battle, int64_t a_id, int64_t d_id,
     }
     const int64_t winner = _owner(*Armies::by_id(state, w_id));
     if (stalled || !_is_seat(state, winner)) return;
-    const int64_t loot = Val::get_int(_faction(state, winner, content), "loot");
+    const int64_t loot = Val::get_int(StateQuery::faction_of(state, winner, content), "loot");
     if (loot <= 0) return;
     Value* player = StateQuery::player_of(state, winner);
     if (!player->is_object()) return;
@@ -321,7 +314,8 @@ void _stand_down(Value& state, int64_t army_id, int64_t max_rank, const Value& c
     (*army)["squads"] = std::move(kept);
 
     const int64_t owner = _owner(*army);
-    const std::string start_lord = Val::get_text(_faction(state, owner, content), "start_lord");
+    const std::string start_lord =
+        Val::get_text(StateQuery::faction_of(state, owner, content), "start_lord");
     if (lord_fell && !Val::get_list(*army, "squads").empty() && _is_seat(state, owner) &&
         !Val::get_bool(*army, "garrison") && !start_lord.empty() &&
         Armies::add_squad(*army, start_lord, content)) {

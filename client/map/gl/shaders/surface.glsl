@@ -46,8 +46,8 @@ vec3 shade(vec3 n, float shine) {
     vec3 c = v_color.rgb * (u_ambient * 0.55 + vec3(0.8 * diffuse));
     vec3 to_eye = normalize(u_eye - v_world);
     vec3 half_way = normalize(to_eye - u_light_dir);
-    float spec = pow(max(dot(n, half_way), 0.0), 24.0);
-    return c + vec3(spec * shine * 0.18);
+    float highlight = pow(max(dot(n, half_way), 0.0), 24.0);
+    return c + vec3(highlight * shine * 0.18);
 }
 
 vec3 surface(vec3 n) {
