@@ -30,7 +30,7 @@ bench: setup
 	@cmake --build build/release -j$(JOBS) --target rules_bench net_bench client_bench ai_bench
 	@./build/release/bench/rules_bench
 	@./build/release/bench/net_bench
-	@./build/release/bench/client_bench
+	@QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24" ./build/release/bench/client_bench
 	@./build/release/bench/ai_bench
 
 fuzz: setup

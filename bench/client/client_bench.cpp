@@ -56,6 +56,9 @@ BENCHMARK(BM_StyleProofRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The frame-time budget is set for Mesa's software rasteriser on eight threads; without
+    // this it takes one per core and the figure moves from machine to machine.
+    if (qEnvironmentVariableIsEmpty("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "8");
     QApplication app(argc, argv);
     Sfx::setup(&silent);
     UiKit::load_default_translations();
