@@ -85,24 +85,26 @@ void _write_state(Value& rec, const SimSquad& s) {
     if (!seen[3]) rec["broken"] = s.broken;
 }
 
-// Rolls n dice and counts those showing `at_least` or more.
-int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least, Value* log) {
+// Rolls n dice (n at most MAX_DICE), appends them to `log`, and counts those showing `at_least`
+// or more. Out of line, so that the unlogged count below inlines into every roll.
+[[gnu::noinline]] int64_t _count_logged(RulesRng& rng, int64_t n, int64_t at_least, Value& log) {
     int64_t count = 0;
-    n = std::min(n, MAX_DICE);
     // A local generator stays in registers through the loop.
     RulesRng local = rng;
-    if (log) {
-        log->get_ref<Value::array_t&>().reserve(static_cast<std::size_t>(n));
-        for (int64_t i = 0; i < n; ++i) {
-            const int64_t die = local.d6();
-            count += die >= at_least;
-            log->push_back(die);
-        }
-    } else {
-        for (int64_t i = 0; i < n; ++i) count += local.d6() >= at_least;
+    log.get_ref<Value::array_t&>().reserve(static_cast<std::size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+        const int64_t die = local.d6();
+        count += die >= at_least;
+        log.push_back(die);
     }
     rng = local;
     return count;
+}
+
+// Rolls n dice and counts those showing `at_least` or more.
+int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least, Value* log) {
+    n = std::min(n, MAX_DICE);
+    return log ? _count_logged(rng, n, at_least, *log) : rng.count_d6(n, at_least);
 }
 
 }  // namespace

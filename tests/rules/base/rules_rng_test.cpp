@@ -39,6 +39,25 @@ TEST(RulesRng, DieDrawsTheSameAsBelowSix) {
     for (int i = 0; i < 100000; ++i) ASSERT_EQ(fast.d6(), slow.below(6) + 1);
 }
 
+TEST(RulesRng, CountedDiceAreTheDieDraws) {
+    // The rejection states of above first, then plain seeds; thresholds past both ends too.
+    const std::vector<RulesRng> starts = {
+        RulesRng::from_state({4294967295, 0, 0, 0}), RulesRng::from_state({4294967292, 0, 5, 0}),
+        RulesRng::from_seed(0), RulesRng::from_seed(12345, 65536), RulesRng::from_seed(-7, 131075)};
+    for (const RulesRng& start : starts) {
+        for (int64_t at_least = -1; at_least <= 8; ++at_least) {
+            for (int64_t n : {-3, 0, 1, 5, 20000}) {
+                SCOPED_TRACE(testing::Message() << "at_least " << at_least << " n " << n);
+                RulesRng fast = start, slow = start;
+                int64_t want = 0;
+                for (int64_t i = 0; i < n; ++i) want += slow.d6() >= at_least;
+                EXPECT_EQ(fast.count_d6(n, at_least), want);
+                EXPECT_EQ(fast.get_state(), slow.get_state());
+            }
+        }
+    }
+}
+
 TEST(RulesRng, DrawsConsumeOutputsAsSpecified) {
     RulesRng dice = RulesRng::from_seed(0);
     EXPECT_EQ(dice.roll_d6(5), (std::vector<int64_t>{5, 6, 3, 2, 2}));
