@@ -2,7 +2,6 @@
 #include "rules/military/battle_sim.h"
 
 #include <algorithm>
-#include <span>
 
 namespace {
 
@@ -86,7 +85,7 @@ void _write_state(Value& rec, const SimSquad& s) {
 }
 
 // Rolls n dice (n at most MAX_DICE), appends them to `log`, and counts those showing `at_least`
-// or more. Out of line, so that the unlogged count below inlines into every roll.
+// or more. Out of line, so that the unlogged count below is all a forecast's rolls carry.
 [[gnu::noinline]] int64_t _count_logged(RulesRng& rng, int64_t n, int64_t at_least, Value& log) {
     int64_t count = 0;
     // A local generator stays in registers through the loop.
@@ -101,8 +100,10 @@ void _write_state(Value& rec, const SimSquad& s) {
     return count;
 }
 
-// Rolls n dice and counts those showing `at_least` or more.
-int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least, Value* log) {
+// Rolls n dice and counts those showing `at_least` or more. Inlined: every attack counts three
+// times, some fifty attacks a fight.
+[[gnu::always_inline]] inline int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least,
+                                                      Value* log) {
     n = std::min(n, MAX_DICE);
     return log ? _count_logged(rng, n, at_least, *log) : rng.count_d6(n, at_least);
 }
@@ -212,7 +213,6 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
         const Value& army = *armies[s];
         const Value& squads = Val::get_list(army, "squads");
         side.squads.clear();
-        side.squads.reserve(squads.size());
         for (const Value& squad : squads) {
             const Value* unit = squad.is_object() ? Val::find(squad, "unit") : nullptr;
             const Value* u = unit && unit->is_string()
@@ -244,8 +244,9 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
         const auto id = Val::as_int(Val::at(lock, 1));
         if (Val::size(lock) != 2 || !ia || !id) continue;
         if (*ia < 0 || *ia >= na || *id < 0 || *id >= nd) continue;
-        _locks.emplace_back(*ia, *id);
+        _locks.push_back({*ia, *id});
     }
+    _mark_locked();
 }
 
 void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
@@ -323,10 +324,13 @@ BattleSim::SlotMap BattleSim::_slots(int side) const {
     return map;
 }
 
-bool BattleSim::_locked(int side, int pos) const {
-    for (const auto& lock : _locks)
-        if ((side == A ? lock.first : lock.second) == pos) return true;
-    return false;
+void BattleSim::_mark_locked() {
+    for (Side& side : _side)
+        for (SimSquad& s : side.squads) s.locked = false;
+    for (const auto& [a, d] : _locks) {
+        _side[A].squads[static_cast<std::size_t>(a)].locked = true;
+        _side[D].squads[static_cast<std::size_t>(d)].locked = true;
+    }
 }
 
 bool BattleSim::_has_active(int side) const {
@@ -342,9 +346,12 @@ int64_t BattleSim::_model_count(int side) const {
 }
 
 void BattleSim::_drop_dead_locks() {
-    std::erase_if(_locks, [this](const auto& lock) {
-        return !_side[A].squads[lock.first].active() || !_side[D].squads[lock.second].active();
+    const std::size_t before = _locks.size();
+    _locks.erase_if([this](const auto& lock) {
+        return !_side[A].squads[static_cast<std::size_t>(lock.first)].active() ||
+               !_side[D].squads[static_cast<std::size_t>(lock.second)].active();
     });
+    if (_locks.size() != before) _mark_locked();
 }
 
 AttackRoll BattleSim::roll_attack(const SimSquad& striker, const SimSquad& target,
@@ -367,9 +374,18 @@ AttackRoll BattleSim::roll_attack(const SimSquad& striker, const SimSquad& targe
 int64_t BattleSim::_attack(const Round& r, std::string_view phase, int side, int pos, int target,
                            const SimProfile& profile, int64_t extra, int64_t hit_mod,
                            int64_t cover) {
-    const SimSquad& striker = _side[side].squads[pos];
-    const SimSquad& victim = _side[1 - side].squads[target];
-    if (!_log) return roll_attack(striker, victim, profile, extra, hit_mod, cover, *_rng).damage;
+    if (_log) return _logged_attack(r, phase, side, pos, target, profile, extra, hit_mod, cover);
+    return roll_attack(_side[side].squads[static_cast<std::size_t>(pos)],
+                       _side[1 - side].squads[static_cast<std::size_t>(target)], profile, extra,
+                       hit_mod, cover, *_rng)
+        .damage;
+}
+
+int64_t BattleSim::_logged_attack(const Round& r, std::string_view phase, int side, int pos,
+                                  int target, const SimProfile& profile, int64_t extra,
+                                  int64_t hit_mod, int64_t cover) {
+    const SimSquad& striker = _side[side].squads[static_cast<std::size_t>(pos)];
+    const SimSquad& victim = _side[1 - side].squads[static_cast<std::size_t>(target)];
     DiceLog dice;
     const AttackRoll roll =
         roll_attack(striker, victim, profile, extra, hit_mod, cover, *_rng, &dice);
@@ -504,23 +520,15 @@ void BattleSim::_charges(const Round& r) {
         const std::pair<int64_t, int64_t> lock =
             c.side == A ? std::pair<int64_t, int64_t>{c.charger, c.target}
                         : std::pair<int64_t, int64_t>{c.target, c.charger};
-        if (std::find(_locks.begin(), _locks.end(), lock) == _locks.end()) _locks.push_back(lock);
+        if (std::find(_locks.begin(), _locks.end(), lock) != _locks.end()) continue;
+        _locks.push_back(lock);
+        _side[A].squads[static_cast<std::size_t>(lock.first)].locked = true;
+        _side[D].squads[static_cast<std::size_t>(lock.second)].locked = true;
     }
 }
 
 void BattleSim::_fights(const Round& r) {
-    // Sorted on the stack: a fight has a few locks, and this runs every battle round.
-    using Lock = std::pair<int64_t, int64_t>;
-    std::array<Lock, 16> small;
-    std::vector<Lock> large;
-    std::span<Lock> sorted;
-    if (_locks.size() <= small.size()) {
-        std::copy(_locks.begin(), _locks.end(), small.begin());
-        sorted = std::span<Lock>(small.data(), _locks.size());
-    } else {
-        large = _locks;
-        sorted = std::span<Lock>(large);
-    }
+    Locks sorted = _locks;
     std::sort(sorted.begin(), sorted.end());
     const int64_t bonus = _rules.charge_bonus_dice;
     for (const auto& [la, ld] : sorted) {

@@ -5,12 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "rules/base/rules_rng.h"
+#include "rules/base/small_list.h"
 #include "rules/base/value.h"
 #include "rules/match/mods.h"
 #include "rules/match/state_query.h"
@@ -43,10 +44,11 @@ struct SimSquad {
     bool shaken = false;
     bool broken = false;
     bool off = false;
-    // Kept by the engine: models now (set by `from`, refreshed by `hurt`), and this battle
-    // round's models at its start, melee damage dealt and taken, held shooting damage and
-    // whether the squad charged.
+    // Kept by the engine: models now (set by `from`, refreshed by `hurt`), whether a lock names
+    // the squad, and this battle round's models at its start, melee damage dealt and taken, held
+    // shooting damage and whether the squad charged.
     int64_t count = 0;
+    bool locked = false;
     int64_t start = 0;
     int64_t dealt = 0;
     int64_t taken = 0;
@@ -104,9 +106,9 @@ class BattleSim {
     // The battle's "age"; a caller that fights several game rounds adds one after each.
     int64_t age() const { return _age; }
     void add_age() { ++_age; }
-    const std::vector<SimSquad>& squads(int side) const { return _side[side].squads; }
+    std::span<const SimSquad> squads(int side) const { return _side[side].squads; }
     int64_t lost(int side) const { return _side[side].lost; }
-    const std::vector<std::pair<int64_t, int64_t>>& locks() const { return _locks; }
+    std::span<const std::pair<int64_t, int64_t>> locks() const { return _locks; }
 
     // The attack roll of one striker (its `count` models) at one target, damage not applied. Draws
     // the hit dice, one wound die per hit, then one save die per wound unless save_on is above 6;
@@ -135,8 +137,12 @@ class BattleSim {
         int64_t leadership = 0;
         int64_t save_cover = 0;
     };
+    // Held in place up to a full army and a lock per squad, so that a forecast's copy of a loaded
+    // battle allocates nothing.
+    using Squads = SmallList<SimSquad, 6>;
+    using Locks = SmallList<std::pair<int64_t, int64_t>, 6>;
     struct Side {
-        std::vector<SimSquad> squads;
+        Squads squads;
         SideMods mods;
         bool charges = false;  // stance "assault"
         int64_t lost = 0;
@@ -156,7 +162,10 @@ class BattleSim {
     };
 
     SlotMap _slots(int side) const;
-    bool _locked(int side, int pos) const;
+    bool _locked(int side, int pos) const {
+        return _side[side].squads[static_cast<std::size_t>(pos)].locked;
+    }
+    void _mark_locked();
     bool _has_active(int side) const;
     int64_t _model_count(int side) const;
     void _drop_dead_locks();
@@ -170,10 +179,15 @@ class BattleSim {
     void _step_up(int side);
     int64_t _attack(const Round& r, std::string_view phase, int side, int pos, int target,
                     const SimProfile& profile, int64_t extra, int64_t hit_mod, int64_t cover);
+    // The same with its dice and outcome appended to the log; kept apart so that an unlogged
+    // attack carries none of the log's work.
+    [[gnu::noinline]] int64_t _logged_attack(const Round& r, std::string_view phase, int side,
+                                             int pos, int target, const SimProfile& profile,
+                                             int64_t extra, int64_t hit_mod, int64_t cover);
     void _log_state(Value& log, int64_t round) const;
 
     Side _side[2];
-    std::vector<std::pair<int64_t, int64_t>> _locks;
+    Locks _locks;
     Settings _rules;
     int64_t _cell = -1;
     int64_t _age = 0;
