@@ -247,6 +247,7 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
         _locks.push_back({*ia, *id});
     }
     _mark_locked();
+    _maps_stale = true;
 }
 
 void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
@@ -275,12 +276,13 @@ std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
     std::string_view winner;
     Round r;
     for (int64_t n = 1; n <= _rules.rounds_per_round; ++n) {
-        const int64_t before[2] = {_model_count(A), _model_count(D)};
         r.n = n;
         r.cover = _meeting ? 0 : _ground_cover;
         r.dug_in = _age == 0 && n == 1 && !_meeting && _ground_dug_in;
-        for (Side& side : _side) {
-            for (SimSquad& s : side.squads) {
+        int64_t before[2] = {0, 0};
+        for (int side = 0; side < 2; ++side) {
+            for (SimSquad& s : _side[side].squads) {
+                before[side] += s.count;
                 s.start = s.count;
                 s.dealt = 0;
                 s.taken = 0;
@@ -295,13 +297,21 @@ std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
         _drop_dead_locks();
         _step_up(A);
         _step_up(D);
-        for (int s = 0; s < 2; ++s) _side[s].lost += before[s] - _model_count(s);
+        bool active[2] = {false, false};
+        for (int side = 0; side < 2; ++side) {
+            int64_t now = 0;
+            for (const SimSquad& s : _side[side].squads) {
+                now += s.count;
+                active[side] = active[side] || s.active();
+            }
+            _side[side].lost += before[side] - now;
+        }
         if (_log) _log_state(*_log, n);
-        if (!_has_active(A)) {
+        if (!active[A]) {
             winner = "d";
             break;
         }
-        if (!_has_active(D)) {
+        if (!active[D]) {
             winner = "a";
             break;
         }
@@ -311,7 +321,15 @@ std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
     return winner;
 }
 
-BattleSim::SlotMap BattleSim::_slots(int side) const {
+const BattleSim::SlotMap& BattleSim::_slots(int side) {
+    if (_maps_stale) {
+        for (int s = 0; s < 2; ++s) _maps[s] = _map_of(s);
+        _maps_stale = false;
+    }
+    return _maps[side];
+}
+
+BattleSim::SlotMap BattleSim::_map_of(int side) const {
     SlotMap map;
     map.fill(-1);
     const auto& squads = _side[side].squads;
@@ -333,16 +351,10 @@ void BattleSim::_mark_locked() {
     }
 }
 
-bool BattleSim::_has_active(int side) const {
-    for (const SimSquad& s : _side[side].squads)
-        if (s.active()) return true;
-    return false;
-}
-
-int64_t BattleSim::_model_count(int side) const {
-    int64_t n = 0;
-    for (const SimSquad& s : _side[side].squads) n += s.count;
-    return n;
+void BattleSim::_hurt(SimSquad& s, int64_t damage) {
+    const bool was = s.active();
+    s.hurt(damage);
+    if (s.active() != was) _maps_stale = true;
 }
 
 void BattleSim::_drop_dead_locks() {
@@ -410,7 +422,7 @@ int64_t BattleSim::_logged_attack(const Round& r, std::string_view phase, int si
 void BattleSim::_shooting(const Round& r) {
     for (int side = 0; side < 2; ++side) {
         const int other = 1 - side;
-        const SlotMap map = _slots(other);
+        const SlotMap& map = _slots(other);
         auto& squads = _side[side].squads;
         auto& targets = _side[other].squads;
         for (std::size_t i = 0; i < squads.size(); ++i) {
@@ -437,7 +449,7 @@ void BattleSim::_shooting(const Round& r) {
     for (Side& side : _side) {
         for (SimSquad& s : side.squads) {
             if (s.held == 0) continue;
-            s.hurt(s.held);
+            _hurt(s, s.held);
             s.held = 0;
         }
     }
@@ -482,15 +494,15 @@ void BattleSim::_charges(const Round& r) {
         int charger;
         int target;
     };
-    const SlotMap maps[2] = {_slots(A), _slots(D)};
+    const SlotMap* maps[2] = {&_slots(A), &_slots(D)};
     std::array<Charge, 6> made;
     std::size_t made_count = 0;
     for (int side = 0; side < 2; ++side) {
         if (!_side[side].charges) continue;
         const int other = 1 - side;
         for (int column = 0; column < 3; ++column) {
-            const int charger = maps[side][static_cast<std::size_t>(column)];
-            const int target = maps[other][static_cast<std::size_t>(column)];
+            const int charger = (*maps[side])[static_cast<std::size_t>(column)];
+            const int target = (*maps[other])[static_cast<std::size_t>(column)];
             if (charger < 0 || target < 0) continue;
             const SimSquad& s = _side[side].squads[static_cast<std::size_t>(charger)];
             if (s.off || _locked(side, charger) || _locked(other, target)) continue;
@@ -546,14 +558,14 @@ void BattleSim::_fights(const Round& r) {
             const int spos = ca ? d : a;
             SimSquad& ftarget = first == A ? sd : sa;
             SimSquad& starget = first == A ? sa : sd;
-            ftarget.hurt(_strike(r, first, fpos, spos, bonus));
-            starget.hurt(_strike(r, second, spos, fpos, 0));
+            _hurt(ftarget, _strike(r, first, fpos, spos, bonus));
+            _hurt(starget, _strike(r, second, spos, fpos, 0));
         } else {
             const int64_t extra = ca ? bonus : 0;
             const int64_t to_d = _strike(r, A, a, d, extra);
             const int64_t to_a = _strike(r, D, d, a, extra);
-            sd.hurt(to_d);
-            sa.hurt(to_a);
+            _hurt(sd, to_d);
+            _hurt(sa, to_a);
         }
     }
 }
@@ -597,6 +609,7 @@ void BattleSim::_morale(const Round& r) {
                 result = "shaken";
             } else {
                 s.broken = true;
+                _maps_stale = true;
                 result = "broken";
             }
             if (_log)
@@ -615,6 +628,7 @@ void BattleSim::_morale(const Round& r) {
 }
 
 void BattleSim::_step_up(int side) {
+    // A copy: moving a squad leaves the maps to be worked out again.
     const SlotMap map = _slots(side);
     auto& squads = _side[side].squads;
     for (int column = 0; column < 3; ++column) {
@@ -623,6 +637,7 @@ void BattleSim::_step_up(int side) {
         for (SimSquad& s : squads)
             if (s.slot == column) s.slot = column + 3;
         squads[static_cast<std::size_t>(back)].slot = column;
+        _maps_stale = true;
     }
 }
 

@@ -161,13 +161,16 @@ class BattleSim {
         bool dug_in = false;
     };
 
-    SlotMap _slots(int side) const;
+    // The slot maps of both sides, worked out again only after a squad joined or left the line
+    // or moved: a battle round reads them three times, and most rounds change few of them.
+    const SlotMap& _slots(int side);
+    SlotMap _map_of(int side) const;
+    // Hurts a squad, leaving the maps to be worked out again if it falls (or rises).
+    void _hurt(SimSquad& s, int64_t damage);
     bool _locked(int side, int pos) const {
         return _side[side].squads[static_cast<std::size_t>(pos)].locked;
     }
     void _mark_locked();
-    bool _has_active(int side) const;
-    int64_t _model_count(int side) const;
     void _drop_dead_locks();
     void _shooting(const Round& r);
     int _pick_target(int64_t shooter_slot, int other, const SlotMap& map, bool& flank) const;
@@ -188,6 +191,8 @@ class BattleSim {
 
     Side _side[2];
     Locks _locks;
+    SlotMap _maps[2] = {};
+    bool _maps_stale = true;
     Settings _rules;
     int64_t _cell = -1;
     int64_t _age = 0;
