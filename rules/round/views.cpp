@@ -1,7 +1,9 @@
 // A seat's fogged view of the match: what its armies, strongholds and allies see, and what its
 // whispers tell it.
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "rules/base/hex.h"
 #include "rules/base/saturating.h"
@@ -55,8 +57,11 @@ std::vector<bool> _whispered(const Value& state, int64_t seat, std::string_view 
     const int64_t n = Val::size(Val::get_list(state, "players"));
     std::vector<bool> out(static_cast<size_t>(n), false);
     if (!_is_seat(state, seat)) return out;
-    for (int64_t s = 0; s < n; ++s)
-        out[static_cast<size_t>(s)] = s != seat && Intrigue::has_whisper(state, seat, s, kind);
+    for (const Value* w : Intrigue::whispers_for(state, seat)) {
+        const std::optional<int64_t> to = Val::find_int(*w, "to");
+        if (to && *to != seat && *to >= 0 && *to < n && Val::get_text(*w, "kind") == kind)
+            out[static_cast<size_t>(*to)] = true;
+    }
     return out;
 }
 
@@ -87,45 +92,83 @@ int64_t _me(const Value& state, int64_t seat) {
     return _is_seat(state, seat) ? seat : UNKNOWN_HOLDER;
 }
 
+// The view's maps are built from keys known to be distinct, so entries are appended without the
+// ordered map's search; each map is reserved first, as a regrowing one copies its entries.
+void _append(Value::object_t& map, std::string_view key, Value value) {
+    static_cast<Value::object_t::Container&>(map).emplace_back(std::string(key), std::move(value));
+}
+
+Value::object_t _map_of(size_t entries) {
+    Value::object_t map;
+    map.reserve(entries);
+    return map;
+}
+
+// A copy of a record with the values under some keys swapped for others (appended in the given
+// order where the record lacks them), in one pass so the hidden values are never copied.
+struct Swap {
+    std::string_view key;
+    const Value& value;
+};
+
+template <size_t N>
+Value _with(const Value& record, const Swap (&swaps)[N]) {
+    const Value::object_t& entries = record.get_ref<const Value::object_t&>();
+    Value::object_t out = _map_of(entries.size() + N);
+    bool swapped[N] = {};
+    for (const auto& [key, value] : entries) {
+        size_t i = 0;
+        while (i < N && key != swaps[i].key) ++i;
+        if (i < N) swapped[i] = true;
+        _append(out, key, i < N ? swaps[i].value : value);
+    }
+    for (size_t i = 0; i < N; ++i)
+        if (!swapped[i]) _append(out, swaps[i].key, swaps[i].value);
+    return Value(std::move(out));
+}
+
+Value _summary(const Value& player, bool agendas, bool stocks) {
+    Value::object_t out = _map_of(std::size(SUMMARY_KEYS) + 2 + std::size(STOCKPILE_KEYS) + 1);
+    for (std::string_view key : SUMMARY_KEYS)
+        if (const Value* v = Val::find(player, key)) _append(out, key, *v);
+    if (agendas) {
+        _append(out, "agendas", Val::get_list(player, "agendas"));
+        _append(out, "whisper_agendas", true);
+    }
+    if (stocks) {
+        for (std::string_view key : STOCKPILE_KEYS)
+            if (const Value* v = Val::find(player, key)) _append(out, key, *v);
+        _append(out, "whisper_stockpiles", true);
+    }
+    return Value(std::move(out));
+}
+
 Value _players_for(const Value& state, int64_t seat) {
     const std::vector<bool> agendas = _whispered(state, seat, "agendas");
     const std::vector<bool> stocks = _whispered(state, seat, "stockpiles");
-    Value out = Value::array();
+    const Value& players = Val::get_list(state, "players");
+    Value::array_t out;
+    out.reserve(players.size());
     int64_t s = 0;
-    for (const Value& player : Val::get_list(state, "players")) {
-        if (s == seat) {
+    for (const Value& player : players) {
+        if (s == seat)
             out.push_back(player);
-        } else {
-            Value summary = Value::object();
-            for (std::string_view key : SUMMARY_KEYS)
-                if (const Value* v = Val::find(player, key)) summary[std::string(key)] = *v;
-            if (_flag(agendas, s)) {
-                summary["agendas"] = Val::get_list(player, "agendas");
-                summary["whisper_agendas"] = true;
-            }
-            if (_flag(stocks, s)) {
-                for (std::string_view key : STOCKPILE_KEYS)
-                    if (const Value* v = Val::find(player, key)) summary[std::string(key)] = *v;
-                summary["whisper_stockpiles"] = true;
-            }
-            out.push_back(std::move(summary));
-        }
+        else
+            out.push_back(_summary(player, _flag(agendas, s), _flag(stocks, s)));
         ++s;
     }
-    return out;
+    return Value(std::move(out));
 }
 
 Value _strongholds_for(const Value& state, int64_t seat, const std::vector<uint8_t>& seen) {
+    static const Value idle = Settlements::NO_WORK();
     const int64_t me = _me(state, seat);
     Value out = Value::array();
     for (const Value& hold : Val::get_list(state, "strongholds")) {
-        if (Val::get_int(hold, "owner", -1) == me) {
+        if (Val::get_int(hold, "owner", -1) == me)
             out.push_back(hold);
-        } else if (_seen(seen, hold)) {
-            Value copy = hold;
-            copy["work"] = Settlements::NO_WORK();
-            out.push_back(std::move(copy));
-        }
+        else if (_seen(seen, hold))
+            out.push_back(_with(hold, {{"work", idle}}));
     }
     return out;
 }
@@ -187,72 +230,74 @@ std::set<int64_t> _visible_armies_for(const Value& state, int64_t seat, const Va
 }
 
 Value view_for(const Value& state, int64_t seat, const Value& content) {
+    static const Value no_order = Armies::no_order();
+    static const Value no_queue = Value::array();
+    static const Value no_progress = 0;
     const std::vector<uint8_t> seen = _seen_cells(state, seat, content);
     const int64_t me = _me(state, seat);
     const ArmySight sight{me, seen, _whispered(state, seat, "armies")};
-    Value view = Value::object();
-    // Room for every key up front: an ordered map that grows copies its entries (their keys are
-    // const), and by then they hold the map and every list.
-    view.get_ref<Value::object_t&>().reserve(VIEW_KEYS);
+    Value::object_t view = _map_of(VIEW_KEYS);
     for (std::string_view key : {"v", "ruleset"})
-        if (const Value* v = Val::find(state, key)) view[std::string(key)] = *v;
-    view["me"] = seat;
+        if (const Value* v = Val::find(state, key)) _append(view, key, *v);
+    _append(view, "me", seat);
     for (std::string_view key : SCALAR_KEYS)
-        if (const Value* v = Val::find(state, key)) view[std::string(key)] = *v;
-    view["winners"] = Val::get_list(state, "winners");
-    view["map"] = Val::get(state, "map");
-    view["players"] = _players_for(state, seat);
-    view["strongholds"] = _strongholds_for(state, seat, seen);
+        if (const Value* v = Val::find(state, key)) _append(view, key, *v);
+    _append(view, "winners", Val::get_list(state, "winners"));
+    _append(view, "map", Val::get(state, "map"));
+    _append(view, "players", _players_for(state, seat));
+    _append(view, "strongholds", _strongholds_for(state, seat, seen));
 
     Value armies = Value::array();
-    std::set<int64_t> kept;
+    std::vector<int64_t> kept;
     for (const Value& army : Val::get_list(state, "armies")) {
         if (!sight.visible(army)) continue;
-        kept.insert(Val::get_int(army, "id"));
-        if (sight.own(army)) {
+        kept.push_back(Val::get_int(army, "id"));
+        if (sight.own(army))
             armies.push_back(army);
-            continue;
-        }
-        Value copy = army;
-        copy["order"] = Armies::no_order();
-        copy["queue"] = Value::array();
-        copy["progress"] = 0;
-        armies.push_back(std::move(copy));
+        else
+            armies.push_back(
+                _with(army, {{"order", no_order}, {"queue", no_queue}, {"progress", no_progress}}));
     }
-    view["armies"] = std::move(armies);
+    _append(view, "armies", std::move(armies));
+    std::sort(kept.begin(), kept.end());
+    const auto was_kept = [&kept](const Value& battle, std::string_view side) {
+        return std::binary_search(kept.begin(), kept.end(), Val::get_int(battle, side));
+    };
 
     Value relics = Value::array();
     for (const Value& relic : Val::get_list(state, "relics")) {
         const int64_t holder = Val::get_int(relic, "holder", -1);
         const bool known = _seen(seen, relic) || holder == me;
-        relics.push_back({{"cell", Val::get_int(relic, "cell", -1)},
-                          {"holder", known ? holder : UNKNOWN_HOLDER}});
+        Value::object_t shown = _map_of(2);
+        _append(shown, "cell", Val::get_int(relic, "cell", -1));
+        _append(shown, "holder", known ? holder : UNKNOWN_HOLDER);
+        relics.push_back(std::move(shown));
     }
-    view["relics"] = std::move(relics);
+    _append(view, "relics", std::move(relics));
 
     Value battles = Value::array();
     for (const Value& b : Val::get_list(state, "battles"))
-        if (kept.count(Val::get_int(b, "a")) && kept.count(Val::get_int(b, "d")))
-            battles.push_back(b);
-    view["battles"] = std::move(battles);
+        if (was_kept(b, "a") && was_kept(b, "d")) battles.push_back(b);
+    _append(view, "battles", std::move(battles));
 
-    Value visible = Value::array();
+    Value::array_t visible;
+    visible.reserve(static_cast<size_t>(std::count(seen.begin(), seen.end(), uint8_t{1})));
     for (size_t c = 0; c < seen.size(); ++c)
-        if (seen[c]) visible.push_back(static_cast<int64_t>(c));
-    view["visible"] = std::move(visible);
+        if (seen[c]) visible.emplace_back(static_cast<int64_t>(c));
+    _append(view, "visible", Value(std::move(visible)));
 
-    view["treaties"] = Val::get_list(state, "treaties");
-    view["offers"] = _offers_for(state, seat);
+    _append(view, "treaties", Val::get_list(state, "treaties"));
+    _append(view, "offers", _offers_for(state, seat));
     Value whispers = Value::array();
     if (_is_seat(state, seat))
         for (const Value* w : Intrigue::whispers_for(state, seat)) whispers.push_back(*w);
-    view["whispers"] = std::move(whispers);
-    view["verdicts"] = Val::get_list(state, "verdicts");
+    _append(view, "whispers", std::move(whispers));
+    _append(view, "verdicts", Val::get_list(state, "verdicts"));
     Value wrecks = Value::array();
     for (const Value& w : Val::get_list(state, "wrecks"))
         if (Val::get_int(w, "owner", -1) == me || _seen(seen, w)) wrecks.push_back(w);
-    view["wrecks"] = std::move(wrecks);
-    return view;
+    _append(view, "wrecks", std::move(wrecks));
+    return Value(std::move(view));
 }
 
 }  // namespace Rules
