@@ -2,7 +2,6 @@
 #include "client/map/board_grid.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -144,6 +143,16 @@ int64_t BoardGrid::cell_on_ray(QVector3D origin, QVector3D direction) const {
     return found;
 }
 
+int BoardGrid::_wedge(double dx, double dz) {
+    // The angle's place within its quadrant, from the quadrant's first axis: below 30 degrees
+    // when the tangent is below 1/SQRT3, above 60 when it is above SQRT3. A direction on a
+    // wedge's edge may go to either side: the triangles tried cover both.
+    const double ax = std::abs(dx), az = std::abs(dz);
+    const int step = az * SQRT3 < ax ? 0 : ax * SQRT3 < az ? 2 : 1;
+    if (dz >= 0) return dx >= 0 ? step : 5 - step;
+    return dx < 0 ? 6 + step : 11 - step;
+}
+
 double BoardGrid::surface_height(double x, double z) const {
     const int64_t cell = cell_at(x, z);
     if (cell < 0 || static_cast<std::size_t>(cell) >= m_cell_points.size()) return 0.0;
@@ -154,9 +163,7 @@ double BoardGrid::surface_height(double x, double z) const {
     const double dx = x - ring[0].x(), dz = z - ring[0].z();
     std::array<bool, 12> tried{};
     if (dx * dx + dz * dz > 0.01 * 0.01) {
-        const double degrees = std::atan2(dz, dx) * (180 / std::numbers::pi);
-        const int wedge =
-            static_cast<int>(std::floor((degrees < 0 ? degrees + 360 : degrees) / 30)) % 12;
+        const int wedge = _wedge(dx, dz);
         for (const int w : {wedge + 11, wedge, wedge + 1})
             tried[static_cast<std::size_t>(w % 12)] = true;
     } else {
@@ -164,13 +171,12 @@ double BoardGrid::surface_height(double x, double z) const {
     }
     for (int k = 0; k < 12; ++k) {
         if (!tried[static_cast<std::size_t>(k)]) continue;
-        const int next = (k + 1) % 12;
-        const std::array<std::array<int, 3>, 3> tris = {
-            {{0, 1 + k, 1 + next}, {1 + k, 13 + k, 13 + next}, {1 + k, 13 + next, 1 + next}}};
-        for (const auto& tri : tris) {
-            const QVector3D& a = ring[static_cast<std::size_t>(tri[0])];
-            const QVector3D& b = ring[static_cast<std::size_t>(tri[1])];
-            const QVector3D& c = ring[static_cast<std::size_t>(tri[2])];
+        for (std::size_t t = 3 * static_cast<std::size_t>(k);
+             t < 3 * static_cast<std::size_t>(k) + 3; ++t) {
+            const std::array<uint8_t, 3>& tri = TOP_TRIANGLES[t];
+            const QVector3D& a = ring[tri[0]];
+            const QVector3D& b = ring[tri[1]];
+            const QVector3D& c = ring[tri[2]];
             const double ax = a.x(), az = a.z(), bx = b.x(), bz = b.z(), cx = c.x(), cz = c.z();
             const double det = (bz - cz) * (ax - cx) + (cx - bx) * (az - cz);
             if (std::abs(det) < 0.000001) continue;

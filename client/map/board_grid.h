@@ -22,6 +22,19 @@ class BoardGrid {
 
     // The 25 points of one cell's land top: the centre, the inner ring of 12, the border of 12.
     using CellRing = std::array<QVector3D, 25>;
+    // The 36 triangles of a cell's top as points of its ring, three per direction k with
+    // next = k + 1 mod 12: (0, 1+k, 1+next), (1+k, 13+k, 13+next), (1+k, 13+next, 1+next).
+    static constexpr std::array<std::array<uint8_t, 3>, 36> TOP_TRIANGLES = [] {
+        std::array<std::array<uint8_t, 3>, 36> t{};
+        for (int k = 0; k < 12; ++k) {
+            const auto i = static_cast<uint8_t>(1 + k), n = static_cast<uint8_t>(1 + (k + 1) % 12);
+            t[static_cast<std::size_t>(3 * k)] = {0, i, n};
+            t[static_cast<std::size_t>(3 * k + 1)] = {i, static_cast<uint8_t>(i + 12),
+                                                      static_cast<uint8_t>(n + 12)};
+            t[static_cast<std::size_t>(3 * k + 2)] = {i, static_cast<uint8_t>(n + 12), n};
+        }
+        return t;
+    }();
 
     // Copies what the table reads of the map; `content` must outlive the grid. A map whose
     // terrain list is not width x height terrain numbers known to both the map's ids and the
@@ -73,6 +86,8 @@ class BoardGrid {
     static Hex::Axial _axial_round(double qf, double rf);
 
   private:
+    // The 30 degree wedge, counted from +x toward +z, of the direction (dx, dz).
+    static int _wedge(double dx, double dz);
     bool _read_terrain(const Value& map, const Value& content);
     void _read_sites(const Value& map);
 

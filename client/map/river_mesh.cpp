@@ -80,7 +80,9 @@ std::shared_ptr<const Material> river_material() {
 }  // namespace
 
 SceneNode* build(const BoardGrid& grid, QObject* parent) {
-    auto mesh = std::make_shared<MeshData>();
+    // Each build writes into the buffers of the last build's rivers.
+    static MeshRecycler recycler;
+    auto mesh = recycler.make();
     mesh->double_sided = true;
     Builder b{grid, *mesh, QVector4D(1, 1, 1, 1)};
     // Counted first, so the mesh is reserved whole: a stretch lays two points per cut and two

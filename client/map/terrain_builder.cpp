@@ -12,8 +12,6 @@ namespace {
 
 constexpr double SQRT3 = BoardGrid::SQRT3;
 constexpr double DEG = std::numbers::pi / 180;
-// Border keys are offset so every border position of the map has a non-negative key.
-constexpr int64_t KEY_PAD = 8;
 
 QVector4D rgb_of(const QColor& c) {
     return {c.redF(), c.greenF(), c.blueF(), 1};
@@ -36,6 +34,23 @@ const std::array<QVector3D, 12>& directions() {
 QVector3D direction(int k) {
     return directions()[static_cast<std::size_t>(((k % 12) + 12) % 12)];
 }
+
+// The other cells that meet at border point k: the sides they lie across, and the number of the
+// point among their own border points.
+struct Meeting {
+    int others;
+    std::array<int, 2> sides;
+    std::array<int, 2> their_points;
+};
+constexpr std::array<Meeting, 12> MEETINGS = [] {
+    std::array<Meeting, 12> m{};
+    for (int k = 0; k < 12; ++k) {
+        m[static_cast<std::size_t>(k)] =
+            k % 2 == 0 ? Meeting{1, {k / 2, 0}, {(k + 6) % 12, 0}}
+                       : Meeting{2, {(k + 1) / 2 % 6, (k - 1) / 2}, {(k + 8) % 12, (k + 4) % 12}};
+    }
+    return m;
+}();
 
 bool is_steep(const std::string& id) {
     return id == "mountain" || id == "ridge";
@@ -74,14 +89,14 @@ SceneNode* TerrainBuilder::table(QObject* parent) const {
 }
 
 std::shared_ptr<const MeshData> TerrainBuilder::land() {
-    auto mesh = std::make_shared<MeshData>();
+    // Each build writes into the buffers of the last build's land.
+    static MeshRecycler recycler;
+    auto mesh = recycler.make();
     const int64_t count = m_grid.cell_count();
     m_grid.cell_points().clear();
     m_grid.cell_points().reserve(static_cast<std::size_t>(count));
-    // Border positions lie on a grid of SQRT3/4 in x and 1/4 in z.
-    m_key_cols = 4 * m_grid.width() + 2 * KEY_PAD;
-    m_key_rows = 6 * m_grid.height() + 2 * KEY_PAD;
-    m_border.assign(static_cast<std::size_t>(count > 0 ? m_key_cols * m_key_rows : 0), -1);
+    m_border.clear();
+    m_border.reserve(static_cast<std::size_t>(count * 12));
     // Every cell asks for its neighbours many times: worked out once, and counted, so the mesh
     // is reserved whole and never moves while it grows.
     m_neighbours.resize(static_cast<std::size_t>(count * 6));
@@ -112,8 +127,6 @@ std::shared_ptr<const MeshData> TerrainBuilder::land() {
 void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     const std::string& id = m_grid.terrain_id(cell);
     const QVector3D centre = m_grid.cell_position(cell);
-    const int64_t col = Hex::cell_col(cell, m_grid.width()),
-                  row = Hex::cell_row(cell, m_grid.width());
     const double height = centre.y();
     QVector4D base = _cell_color(cell);
     const QVector4D color = base;
@@ -123,17 +136,21 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
         top = 1.0 + 0.8 * noise(cell, 2);
         base = rgb_of(top > SNOW_LINE ? BoardPalette::PEAK_SNOW : BoardPalette::PEAK_ROCK);
     }
-    std::array<uint32_t, 25> at{};
-    auto add = [&mesh](QVector3D p, QVector4D c) {
+    // The cell's ring, and the vertex of each of its points.
+    BoardGrid::CellRing& ring = m_grid.cell_points().emplace_back();
+    std::array<uint32_t, 25> at;
+    auto add = [&](std::size_t i, QVector3D p, QVector4D c) {
+        ring[i] = p;
+        at[i] = static_cast<uint32_t>(mesh.positions.size());
         mesh.positions.push_back(p);
         mesh.colors.push_back(c);
-        return static_cast<uint32_t>(mesh.positions.size() - 1);
     };
-    at[0] = add(QVector3D(centre.x(), static_cast<float>(top), centre.z()), base);
+    add(0, QVector3D(centre.x(), static_cast<float>(top), centre.z()), base);
     const double inner = is_steep(id) ? STEEP_INNER_RADIUS : INNER_RADIUS;
+    const QVector3D flat(centre.x(), 0, centre.z());
     std::array<bool, 6> open{};
     for (int k = 0; k < 12; ++k) {
-        const QVector3D d = direction(k);
+        const QVector3D d = directions()[static_cast<std::size_t>(k)];
         double h = height;
         double tone = 0.95 + 0.1 * noise(cell, 10 + k);
         if (mountain) {
@@ -143,41 +160,34 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
         QVector3D p = centre + d * static_cast<float>(inner);
         p.setY(static_cast<float>(h));
         const float t = static_cast<float>(tone);
-        at[1 + k] = add(p, QVector4D(color.x() * t, color.y() * t, color.z() * t, 1));
+        add(static_cast<std::size_t>(1 + k), p,
+            QVector4D(color.x() * t, color.y() * t, color.z() * t, 1));
         const bool corner = k % 2 == 1;
-        const QVector3D flat(centre.x(), 0, centre.z());
         const QVector3D border = flat + d * static_cast<float>(corner ? 1.0 : SQRT3 / 2);
         // The point 0.1 beyond a side's middle lies in the neighbour across that side, so
         // the side is open exactly when that neighbour is off the map.
         if (!corner) open[static_cast<std::size_t>(k / 2)] = _neighbour(cell, k / 2) < 0;
-        at[13 + k] = _border_point(cell, col, row, border, k, mesh);
+        const uint32_t shared = _border_point(cell, border, k, mesh);
+        at[static_cast<std::size_t>(13 + k)] = shared;
+        ring[static_cast<std::size_t>(13 + k)] = mesh.positions[shared];
     }
-    BoardGrid::CellRing& ring = m_grid.cell_points().emplace_back();
-    for (std::size_t i = 0; i < ring.size(); ++i) ring[i] = mesh.positions[at[i]];
-    // The top's 36 triangles, laid as add_facing lays them but with their corners read from the
+    m_border.insert(m_border.end(), at.begin() + 13, at.end());
+    // The top's triangles, laid as add_facing lays them but with their corners read from the
     // ring and the mesh grown once per cell rather than per triangle.
     const QVector3D up(0, 1, 0);
     mesh.normals.resize(mesh.positions.size());
-    std::array<uint32_t, 36 * 3> top_indices{};
+    std::array<uint32_t, 36 * 3> top_indices;
     std::size_t laid = 0;
-    auto lay = [&](int ia, int ib, int ic) {
-        uint32_t b = at[static_cast<std::size_t>(ib)], c = at[static_cast<std::size_t>(ic)];
-        const QVector3D face = MeshData::face_toward(ring[static_cast<std::size_t>(ia)],
-                                                     ring[static_cast<std::size_t>(ib)],
-                                                     ring[static_cast<std::size_t>(ic)], up, b, c);
-        const uint32_t a = at[static_cast<std::size_t>(ia)];
+    for (const auto& [ia, ib, ic] : BoardGrid::TOP_TRIANGLES) {
+        uint32_t b = at[ib], c = at[ic];
+        const QVector3D face = MeshData::face_toward(ring[ia], ring[ib], ring[ic], up, b, c);
+        const uint32_t a = at[ia];
         top_indices[laid++] = a;
         top_indices[laid++] = b;
         top_indices[laid++] = c;
         mesh.normals[a] += face;
         mesh.normals[b] += face;
         mesh.normals[c] += face;
-    };
-    for (int k = 0; k < 12; ++k) {
-        const int next = (k + 1) % 12;
-        lay(0, 1 + k, 1 + next);
-        lay(1 + k, 13 + k, 13 + next);
-        lay(1 + k, 13 + next, 1 + next);
     }
     mesh.indices.insert(mesh.indices.end(), top_indices.begin(), top_indices.end());
     for (int side = 0; side < 6; ++side) {
@@ -185,28 +195,21 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
     }
 }
 
-uint32_t TerrainBuilder::_border_point(int64_t cell, int64_t col, int64_t row, QVector3D p, int k,
-                                       MeshData& mesh) {
-    // The key is p on the quarter grid (x in SQRT3/4, z in 1/4), worked out in whole numbers
-    // from the cell's column and row: every border position lies exactly on that grid.
-    static constexpr std::array<int, 12> KEY_X = {2, 2, 1, 0, -1, -2, -2, -2, -1, 0, 1, 2};
-    static constexpr std::array<int, 12> KEY_Z = {0, 2, 3, 4, 3, 2, 0, -2, -3, -4, -3, -2};
-    const int64_t kx = 4 * col + 2 * (row % 2) + KEY_X[static_cast<std::size_t>(k)] + KEY_PAD;
-    const int64_t kz = 6 * row + KEY_Z[static_cast<std::size_t>(k)] + KEY_PAD;
-    int32_t* slot = nullptr;
-    if (kx >= 0 && kx < m_key_cols && kz >= 0 && kz < m_key_rows) {
-        slot = &m_border[static_cast<std::size_t>(kz * m_key_cols + kx)];
-        if (*slot >= 0) return static_cast<uint32_t>(*slot);
-    }
+uint32_t TerrainBuilder::_border_point(int64_t cell, QVector3D p, int k, MeshData& mesh) {
     // The cells that meet there: this one and the one across a side's middle; at a corner,
     // this one and the two around it, toward the corner's angle plus and minus 60 degrees.
-    std::array<int64_t, 3> samples{cell, _neighbour(cell, k / 2), -1};
-    int sample_count = 2;
-    if (k % 2 == 1) {
-        samples[1] = _neighbour(cell, (k + 1) / 2);
-        samples[2] = _neighbour(cell, (k - 1) / 2);
-        sample_count = 3;
+    const Meeting& meeting = MEETINGS[static_cast<std::size_t>(k)];
+    std::array<int64_t, 3> samples{cell, _neighbour(cell, meeting.sides[0]), -1};
+    if (meeting.others == 2) samples[2] = _neighbour(cell, meeting.sides[1]);
+    // Cells are laid in cell order, so one of a lower number has made the shared point.
+    for (int i = 0; i < meeting.others; ++i) {
+        const int64_t other = samples[static_cast<std::size_t>(i + 1)];
+        if (other >= 0 && other < cell) {
+            return m_border[static_cast<std::size_t>(
+                other * 12 + meeting.their_points[static_cast<std::size_t>(i)])];
+        }
     }
+    const int sample_count = 1 + meeting.others;
     double height = 0;
     QVector4D color(0, 0, 0, 0);
     int on_map = 0;
@@ -224,9 +227,7 @@ uint32_t TerrainBuilder::_border_point(int64_t cell, int64_t col, int64_t row, Q
     color.setW(1);
     mesh.positions.emplace_back(p.x(), static_cast<float>(height), p.z());
     mesh.colors.push_back(color);
-    const auto index = static_cast<uint32_t>(mesh.positions.size() - 1);
-    if (slot) *slot = static_cast<int32_t>(index);
-    return index;
+    return static_cast<uint32_t>(mesh.positions.size() - 1);
 }
 
 void TerrainBuilder::_add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh) {
@@ -265,7 +266,8 @@ std::shared_ptr<const MeshData> TerrainBuilder::water() const {
         for (const int64_t n : Hex::neighbours(cell, m_grid.width(), m_grid.height())) mark(n);
     }
     if (wet.empty()) return nullptr;
-    auto mesh = std::make_shared<MeshData>();
+    static MeshRecycler recycler;
+    auto mesh = recycler.make();
     mesh->double_sided = true;
     const QVector4D color = rgb_of(BoardPalette::WATER);
     const auto level = static_cast<float>(BoardGrid::WATER_LEVEL);

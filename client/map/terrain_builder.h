@@ -49,23 +49,19 @@ class TerrainBuilder {
         return m_grid.on_map(cell) ? m_colors[static_cast<std::size_t>(cell)]
                                    : QVector4D(0, 0, 0, 1);
     }
-    // The on-map neighbour across side `side` (0 east, then clockwise seen from above), or -1;
-    // read from the table land() fills.
+    // The on-map neighbour across side `side` (0 to 5: 0 east, then clockwise seen from above),
+    // or -1; read from the table land() fills.
     int64_t _neighbour(int64_t cell, int side) const {
-        return m_neighbours[static_cast<std::size_t>(cell) * 6 +
-                            static_cast<std::size_t>(side % 6)];
+        return m_neighbours[static_cast<std::size_t>(cell) * 6 + static_cast<std::size_t>(side)];
     }
-    // The shared border point `k` of the cell at `col`, `row`, made on first use.
-    uint32_t _border_point(int64_t cell, int64_t col, int64_t row, QVector3D p, int k,
-                           MeshData& mesh);
+    // The vertex of border point `k` of the cell, at `p`, shared with the cells that meet there
+    // and made by the first of them.
+    uint32_t _border_point(int64_t cell, QVector3D p, int k, MeshData& mesh);
     void _add_cell(int64_t cell, MeshData& mesh);
     void _add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh);
 
     BoardGrid& m_grid;
-    std::vector<QVector4D> m_colors;  // cell colours, per cell
-    // Shared border points by their key on the quarter grid; -1 where none is made yet.
-    std::vector<int32_t> m_border;
+    std::vector<QVector4D> m_colors;    // cell colours, per cell
+    std::vector<uint32_t> m_border;     // the vertices of each laid cell's 12 border points
     std::vector<int32_t> m_neighbours;  // six per cell, by side; -1 off the map
-    int64_t m_key_cols = 0;
-    int64_t m_key_rows = 0;
 };

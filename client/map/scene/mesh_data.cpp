@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 bool MeshData::box(QVector3D& low, QVector3D& high) const {
     if (positions.empty()) return false;
@@ -35,4 +36,45 @@ void MeshData::normalize_normals() {
         const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
         if (length > 0) n /= length;
     }
+}
+
+struct MeshRecycler::Spare {
+    std::mutex guard;
+    MeshData buffers;
+};
+
+namespace {
+
+void swap_buffers(MeshData& a, MeshData& b) {
+    a.positions.swap(b.positions);
+    a.normals.swap(b.normals);
+    a.colors.swap(b.colors);
+    a.uvs.swap(b.uvs);
+    a.indices.swap(b.indices);
+}
+
+}  // namespace
+
+MeshRecycler::MeshRecycler() : m_spare(std::make_shared<Spare>()) {}
+
+std::shared_ptr<MeshData> MeshRecycler::make() {
+    auto* mesh = new MeshData;
+    {
+        const std::lock_guard lock(m_spare->guard);
+        swap_buffers(*mesh, m_spare->buffers);
+    }
+    mesh->positions.clear();
+    mesh->normals.clear();
+    mesh->colors.clear();
+    mesh->uvs.clear();
+    mesh->indices.clear();
+    return {mesh, [spare = m_spare](MeshData* freed) {
+                {
+                    const std::lock_guard lock(spare->guard);
+                    if (freed->positions.capacity() > spare->buffers.positions.capacity()) {
+                        swap_buffers(*freed, spare->buffers);
+                    }
+                }
+                delete freed;
+            }};
 }

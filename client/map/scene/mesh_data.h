@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -55,4 +56,19 @@ struct MeshData {
     void smooth_normals();
     // Makes every normal unit length (a zero normal stays zero).
     void normalize_normals();
+};
+
+// Hands the buffers of each mesh it made, once freed, to the next one it makes: a table rebuilt
+// for a new map then writes into memory already mapped, rather than the kernel mapping and
+// clearing fresh pages for every build. It keeps one set of buffers, the largest freed.
+class MeshRecycler {
+  public:
+    MeshRecycler();
+    // An empty mesh, its buffers holding the capacity of the last freed mesh they came from.
+    std::shared_ptr<MeshData> make();
+
+  private:
+    struct Spare;
+    // Shared with every mesh made, so a mesh freed after the recycler still has its home.
+    std::shared_ptr<Spare> m_spare;
 };
