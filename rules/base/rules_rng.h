@@ -44,7 +44,8 @@ class RulesRng {
         // A local generator stays in registers through the loop.
         RulesRng g = *this;
         int64_t count = 0;
-        for (int64_t i = 0; i < n; ++i) count += static_cast<uint64_t>(g._d6_word()) * SIXTH >= bar;
+        for (int64_t left = n; left > 0; --left)
+            count += static_cast<uint64_t>(g._d6_word()) * SIXTH >= bar;
         *this = g;
         return count;
     }

@@ -10,18 +10,32 @@
 template <typename T, std::size_t N>
 class SmallList {
   public:
+    SmallList() = default;
+    // A copy points at its own items (moves copy too: the items are in place).
+    SmallList(const SmallList& other) : _items(other._items), _heap(other._heap), _n(other._n) {
+        _point();
+    }
+    SmallList& operator=(const SmallList& other) {
+        _items = other._items;
+        _heap = other._heap;
+        _n = other._n;
+        _point();
+        return *this;
+    }
+
     std::size_t size() const { return _n; }
     bool empty() const { return _n == 0; }
-    T* begin() { return _n <= N ? _items.data() : _heap.data(); }
-    T* end() { return begin() + _n; }
-    const T* begin() const { return _n <= N ? _items.data() : _heap.data(); }
-    const T* end() const { return begin() + _n; }
-    T& operator[](std::size_t i) { return begin()[i]; }
-    const T& operator[](std::size_t i) const { return begin()[i]; }
+    T* begin() { return _data; }
+    T* end() { return _data + _n; }
+    const T* begin() const { return _data; }
+    const T* end() const { return _data + _n; }
+    T& operator[](std::size_t i) { return _data[i]; }
+    const T& operator[](std::size_t i) const { return _data[i]; }
 
     void clear() {
         _n = 0;
         _heap.clear();
+        _point();
     }
     void push_back(const T& item) {
         if (_n < N) {
@@ -31,14 +45,15 @@ class SmallList {
         if (_n == N) _heap.assign(_items.begin(), _items.end());
         _heap.push_back(item);
         ++_n;
+        _point();
     }
     // Keeps the items `drop` is false for, in order.
     template <typename Pred>
     void erase_if(Pred drop) {
-        T* out = begin();
+        T* out = _data;
         for (const T& item : *this)
             if (!drop(item)) *out++ = item;
-        const auto kept = static_cast<std::size_t>(out - begin());
+        const auto kept = static_cast<std::size_t>(out - _data);
         if (_n > N) {
             _heap.resize(kept);
             if (kept <= N) {
@@ -47,10 +62,15 @@ class SmallList {
             }
         }
         _n = kept;
+        _point();
     }
 
   private:
+    // Items are read through one pointer: a battle reads its squads some thousand times a fight.
+    void _point() { _data = _n <= N ? _items.data() : _heap.data(); }
+
     std::array<T, N> _items{};
     std::vector<T> _heap;
     std::size_t _n = 0;
+    T* _data = _items.data();
 };

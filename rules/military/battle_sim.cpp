@@ -336,7 +336,7 @@ BattleSim::SlotMap BattleSim::_map_of(int side) const {
     for (std::size_t i = 0; i < squads.size(); ++i) {
         const SimSquad& s = squads[i];
         // Two active squads in one slot (a corrupt save): the first one holds it.
-        if (s.active() && s.slot >= 0 && s.slot < 6 && map[s.slot] < 0)
+        if (s.active() && static_cast<uint64_t>(s.slot) < 6 && map[s.slot] < 0)
             map[s.slot] = static_cast<int>(i);
     }
     return map;
@@ -358,6 +358,7 @@ void BattleSim::_hurt(SimSquad& s, int64_t damage) {
 }
 
 void BattleSim::_drop_dead_locks() {
+    if (_locks.empty()) return;
     const std::size_t before = _locks.size();
     _locks.erase_if([this](const auto& lock) {
         return !_side[A].squads[static_cast<std::size_t>(lock.first)].active() ||
@@ -422,7 +423,7 @@ int64_t BattleSim::_logged_attack(const Round& r, std::string_view phase, int si
 void BattleSim::_shooting(const Round& r) {
     for (int side = 0; side < 2; ++side) {
         const int other = 1 - side;
-        const SlotMap& map = _slots(other);
+        const Targets open = _targets(other);
         auto& squads = _side[side].squads;
         auto& targets = _side[other].squads;
         for (std::size_t i = 0; i < squads.size(); ++i) {
@@ -430,7 +431,7 @@ void BattleSim::_shooting(const Round& r) {
             const int pos = static_cast<int>(i);
             if (!s.active() || s.off || s.ranged.dice <= 0 || _locked(side, pos)) continue;
             bool flank = false;
-            const int target = _pick_target(s.slot, other, map, flank);
+            const int target = _pick_target(s.slot, open, flank);
             if (target < 0) continue;
             int64_t hit_mod = _side[side].mods.ranged_hit;
             if (s.slot >= 3 && !s.indirect) hit_mod -= _rules.back_rank_hit_penalty;
@@ -455,12 +456,29 @@ void BattleSim::_shooting(const Round& r) {
     }
 }
 
-int BattleSim::_pick_target(int64_t shooter_slot, int other, const SlotMap& map,
-                            bool& flank) const {
+BattleSim::Targets BattleSim::_targets(int side) {
+    const SlotMap& map = _slots(side);
+    const auto& squads = _side[side].squads;
+    Targets t;
+    int64_t models[3] = {0, 0, 0};
+    for (int c = 0; c < 3; ++c) {
+        t.open[c] = -1;
+        for (int slot : {c, c + 3}) {
+            const int pos = map[static_cast<std::size_t>(slot)];
+            if (pos < 0) continue;
+            models[c] += squads[static_cast<std::size_t>(pos)].count;
+            if (t.open[c] < 0 && !_locked(side, pos)) t.open[c] = pos;
+        }
+    }
+    t.right_first = models[2] > models[0];
+    return t;
+}
+
+int BattleSim::_pick_target(int64_t shooter_slot, const Targets& t, bool& flank) {
     const int own = static_cast<int>(((shooter_slot % 3) + 3) % 3);
     int columns[3] = {own, 0, 2};
     if (own == 1) {
-        if (_column_models(other, map, 2) > _column_models(other, map, 0)) {
+        if (t.right_first) {
             columns[1] = 2;
             columns[2] = 0;
         }
@@ -469,23 +487,11 @@ int BattleSim::_pick_target(int64_t shooter_slot, int other, const SlotMap& map,
         columns[2] = 2 - own;
     }
     for (int c : columns) {
-        for (int slot : {c, c + 3}) {
-            const int pos = map[static_cast<std::size_t>(slot)];
-            if (pos < 0 || _locked(other, pos)) continue;
-            flank = c != own;
-            return pos;
-        }
+        if (t.open[c] < 0) continue;
+        flank = c != own;
+        return t.open[c];
     }
     return -1;
-}
-
-int64_t BattleSim::_column_models(int side, const SlotMap& map, int column) const {
-    int64_t n = 0;
-    for (int slot : {column, column + 3}) {
-        const int pos = map[static_cast<std::size_t>(slot)];
-        if (pos >= 0) n += _side[side].squads[static_cast<std::size_t>(pos)].count;
-    }
-    return n;
 }
 
 void BattleSim::_charges(const Round& r) {

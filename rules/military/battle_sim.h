@@ -173,8 +173,15 @@ class BattleSim {
     void _mark_locked();
     void _drop_dead_locks();
     void _shooting(const Round& r);
-    int _pick_target(int64_t shooter_slot, int other, const SlotMap& map, bool& flank) const;
-    int64_t _column_models(int side, const SlotMap& map, int column) const;
+    // What shots at one side can hit: per column the first squad of its two slots that no lock
+    // holds, and whether the right column holds more models than the left (a centre shooter's
+    // second choice). Fixed through a volley, which hurts nobody until both sides have shot.
+    struct Targets {
+        int open[3];
+        bool right_first;
+    };
+    Targets _targets(int side);
+    static int _pick_target(int64_t shooter_slot, const Targets& t, bool& flank);
     void _charges(const Round& r);
     void _fights(const Round& r);
     int64_t _strike(const Round& r, int side, int pos, int target, int64_t extra);
