@@ -9,6 +9,15 @@ const std::string NO_TERRAIN;
 // Far more than any generated map; a larger grid from a server is refused whole.
 constexpr int64_t MAX_CELLS = 1 << 22;
 
+// std::round, halves away from zero, worked inline: picking and the rivers' draping round
+// thousands of points a build, and the library call costs more than the rounding.
+double round_half_away(double v) {
+    if (!(std::abs(v) < 0x1p52)) return std::round(v);  // already whole, or not a number
+    const auto whole = static_cast<double>(static_cast<int64_t>(v));
+    const double rest = v - whole;  // exact
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 }  // namespace
 
 BoardGrid::BoardGrid(const Value& map, const Value& content) : m_content(&content) {
@@ -100,8 +109,8 @@ const Value& BoardGrid::terrain_entry(int64_t cell) const {
 
 Hex::Axial BoardGrid::_axial_round(double qf, double rf) {
     const double sf = -qf - rf;
-    double q = std::round(qf), r = std::round(rf);
-    const double s = std::round(sf);
+    double q = round_half_away(qf), r = round_half_away(rf);
+    const double s = round_half_away(sf);
     const double dq = std::abs(q - qf), dr = std::abs(r - rf), ds = std::abs(s - sf);
     if (dq > dr && dq > ds) {
         q = -r - s;

@@ -32,9 +32,14 @@ void MeshData::smooth_normals() {
 }
 
 void MeshData::normalize_normals() {
+    // A normal's three quotients in one four-lane division, which rounds each lane as a lone
+    // division would: big meshes spend most of this loop waiting on the divider.
+    using Lanes = float __attribute__((vector_size(16)));
     for (QVector3D& n : normals) {
         const float length = std::sqrt(n.x() * n.x() + n.y() * n.y() + n.z() * n.z());
-        if (length > 0) n /= length;
+        if (!(length > 0)) continue;
+        const Lanes unit = Lanes{n.x(), n.y(), n.z(), 1} / length;
+        n = QVector3D(unit[0], unit[1], unit[2]);
     }
 }
 

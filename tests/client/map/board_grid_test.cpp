@@ -96,7 +96,8 @@ TEST(BoardGrid, AxialRoundingBreaksTiesByTheLargestMove) {
         int64_t q, r;
     };
     const Case cases[] = {{0.5, 0, 1, 0},   {0.5, 0.5, 1, 0},   {-0.5, -0.5, -1, 0},
-                          {0.2, 0.1, 0, 0}, {2.6, -1.2, 3, -1}, {0.4, 0.4, 0, 1}};
+                          {0.2, 0.1, 0, 0}, {2.6, -1.2, 3, -1}, {0.4, 0.4, 0, 1},
+                          {-2.5, 1, -3, 1}, {2.5, -1, 3, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.qf << ", " << c.rf);
         const Hex::Axial a = BoardGrid::_axial_round(c.qf, c.rf);
