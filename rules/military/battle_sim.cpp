@@ -247,7 +247,8 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
         _locks.push_back({*ia, *id});
     }
     _mark_locked();
-    _maps_stale = true;
+    _stale[A] = _stale[D] = true;
+    _fallen = true;
 }
 
 void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
@@ -322,9 +323,9 @@ std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
 }
 
 const BattleSim::SlotMap& BattleSim::_slots(int side) {
-    if (_maps_stale) {
-        for (int s = 0; s < 2; ++s) _maps[s] = _map_of(s);
-        _maps_stale = false;
+    if (_stale[side]) {
+        _maps[side] = _map_of(side);
+        _stale[side] = false;
     }
     return _maps[side];
 }
@@ -351,14 +352,18 @@ void BattleSim::_mark_locked() {
     }
 }
 
-void BattleSim::_hurt(SimSquad& s, int64_t damage) {
+void BattleSim::_hurt(int side, SimSquad& s, int64_t damage) {
     const bool was = s.active();
     s.hurt(damage);
-    if (s.active() != was) _maps_stale = true;
+    if (s.active() == was) return;
+    _stale[side] = true;
+    _fallen = true;
 }
 
 void BattleSim::_drop_dead_locks() {
-    if (_locks.empty()) return;
+    // A lock dies only with one of its squads.
+    if (!_fallen) return;
+    _fallen = false;
     const std::size_t before = _locks.size();
     _locks.erase_if([this](const auto& lock) {
         return !_side[A].squads[static_cast<std::size_t>(lock.first)].active() ||
@@ -447,10 +452,10 @@ void BattleSim::_shooting(const Round& r) {
                 _attack(r, "shoot", side, pos, target, s.ranged, 0, hit_mod, cover);
         }
     }
-    for (Side& side : _side) {
-        for (SimSquad& s : side.squads) {
+    for (int side = 0; side < 2; ++side) {
+        for (SimSquad& s : _side[side].squads) {
             if (s.held == 0) continue;
-            _hurt(s, s.held);
+            _hurt(side, s, s.held);
             s.held = 0;
         }
     }
@@ -564,14 +569,14 @@ void BattleSim::_fights(const Round& r) {
             const int spos = ca ? d : a;
             SimSquad& ftarget = first == A ? sd : sa;
             SimSquad& starget = first == A ? sa : sd;
-            _hurt(ftarget, _strike(r, first, fpos, spos, bonus));
-            _hurt(starget, _strike(r, second, spos, fpos, 0));
+            _hurt(second, ftarget, _strike(r, first, fpos, spos, bonus));
+            _hurt(first, starget, _strike(r, second, spos, fpos, 0));
         } else {
             const int64_t extra = ca ? bonus : 0;
             const int64_t to_d = _strike(r, A, a, d, extra);
             const int64_t to_a = _strike(r, D, d, a, extra);
-            _hurt(sd, to_d);
-            _hurt(sa, to_a);
+            _hurt(D, sd, to_d);
+            _hurt(A, sa, to_a);
         }
     }
 }
@@ -615,7 +620,8 @@ void BattleSim::_morale(const Round& r) {
                 result = "shaken";
             } else {
                 s.broken = true;
-                _maps_stale = true;
+                _stale[side] = true;
+                _fallen = true;
                 result = "broken";
             }
             if (_log)
@@ -643,7 +649,7 @@ void BattleSim::_step_up(int side) {
         for (SimSquad& s : squads)
             if (s.slot == column) s.slot = column + 3;
         squads[static_cast<std::size_t>(back)].slot = column;
-        _maps_stale = true;
+        _stale[side] = true;
     }
 }
 

@@ -60,6 +60,8 @@ struct SimSquad {
     static SimSquad from_unit(const Value& squad, const Value* unit);
     // The pool after `damage` wound points, never below 0.
     void hurt(int64_t damage) {
+        // Nothing changes (and the division in `models` is saved) when nothing landed.
+        if (damage == 0 && pool >= 0) return;
         pool = pool - damage < 0 ? 0 : pool - damage;
         count = models();
     }
@@ -161,12 +163,13 @@ class BattleSim {
         bool dug_in = false;
     };
 
-    // The slot maps of both sides, worked out again only after a squad joined or left the line
-    // or moved: a battle round reads them three times, and most rounds change few of them.
+    // A side's slot map, worked out again only after one of its squads joined or left the line
+    // or moved: a battle round reads each map three times, and most rounds change few of them.
     const SlotMap& _slots(int side);
     SlotMap _map_of(int side) const;
-    // Hurts a squad, leaving the maps to be worked out again if it falls (or rises).
-    void _hurt(SimSquad& s, int64_t damage);
+    // Hurts a squad of `side`, leaving its map and the locks to be worked out again if it falls
+    // (or rises).
+    void _hurt(int side, SimSquad& s, int64_t damage);
     bool _locked(int side, int pos) const {
         return _side[side].squads[static_cast<std::size_t>(pos)].locked;
     }
@@ -199,7 +202,9 @@ class BattleSim {
     Side _side[2];
     Locks _locks;
     SlotMap _maps[2] = {};
-    bool _maps_stale = true;
+    bool _stale[2] = {true, true};
+    // Whether a squad fell (or rose) since the locks were last checked.
+    bool _fallen = true;
     Settings _rules;
     int64_t _cell = -1;
     int64_t _age = 0;
