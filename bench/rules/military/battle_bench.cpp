@@ -1,6 +1,8 @@
 // A battle of two six-squad armies fought to its end, through the records and as a forecast run.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/bench_data.h"
 #include "rules/base/seed_plan.h"
 #include "rules/military/armies.h"
@@ -37,6 +39,17 @@ int64_t stall_age(const Value& content) {
     return Val::get_int(Val::get_map(Val::get_map(content, "rules"), "battle"), "stall_age", 4);
 }
 
+// Fights the battle game round after game round until a side wins or it stalls.
+void fight_out(Value& battle, Value& a, Value& d, int64_t seed, int64_t stall, const Value& content,
+               Value* log) {
+    for (int64_t age = 0; age < stall; ++age) {
+        RulesRng rng = RulesRng::from_seed(seed + age, SeedPlan::BATTLE_STREAM + 1);
+        const auto w = Battle::fight(battle, a, d, DefenderGround{1, true}, content, rng, log);
+        battle["age"] = age + 1;
+        if (!w.empty()) break;
+    }
+}
+
 void fight_to_end(benchmark::State& st, bool logged) {
     const Value& content = BenchData::shipped_content();
     const Fixture& f = six_a_side();
@@ -46,14 +59,7 @@ void fight_to_end(benchmark::State& st, bool logged) {
         st.PauseTiming();
         Value battle = f.battle, a = f.a, d = f.d, log = Value::array();
         st.ResumeTiming();
-        ++seed;
-        for (int64_t age = 0; age < stall; ++age) {
-            RulesRng rng = RulesRng::from_seed(seed + age, SeedPlan::BATTLE_STREAM + 1);
-            const auto w = Battle::fight(battle, a, d, DefenderGround{1, true}, content, rng,
-                                         logged ? &log : nullptr);
-            battle["age"] = age + 1;
-            if (!w.empty()) break;
-        }
+        fight_out(battle, a, d, ++seed, stall, content, logged ? &log : nullptr);
         benchmark::DoNotOptimize(log);
         st.PauseTiming();
         battle = Value();
@@ -71,6 +77,34 @@ void BM_BattleFightToEndLogged(benchmark::State& st) {
     fight_to_end(st, true);
 }
 BENCHMARK(BM_BattleFightToEndLogged)->Unit(benchmark::kMicrosecond);
+
+// Out of line, so that instruction counts can be taken on it alone.
+[[gnu::noinline]] Value copy_log(const Value& log) {
+    return log;
+}
+
+// The floor under the log's cost: copying finished logs allocates exactly the values a fight's
+// log holds and nothing more. Logs of many seeds, as the fight benchmarks vary theirs.
+void BM_BattleLogCopy(benchmark::State& st) {
+    const Value& content = BenchData::shipped_content();
+    const Fixture& f = six_a_side();
+    const int64_t stall = stall_age(content);
+    std::vector<Value> logs;
+    for (int64_t seed = 1; seed <= 16; ++seed) {
+        Value battle = f.battle, a = f.a, d = f.d, log = Value::array();
+        fight_out(battle, a, d, seed, stall, content, &log);
+        logs.push_back(std::move(log));
+    }
+    std::size_t i = 0;
+    for (auto _ : st) {
+        Value copy = copy_log(logs[i++ % logs.size()]);
+        benchmark::DoNotOptimize(copy);
+        st.PauseTiming();
+        copy = Value();
+        st.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BattleLogCopy)->Unit(benchmark::kMicrosecond);
 
 // One forecast run: a fresh copy of a loaded battle on the forecast generator.
 void BM_BattleSimRun(benchmark::State& st) {
