@@ -1,6 +1,8 @@
 // The battle engine over typed tables: shooting, charges, melee, morale and stepping up.
 #include "rules/military/battle_sim.h"
 
+#include "rules/military/battle_log.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,32 +12,6 @@ using namespace std::string_view_literals;
 constexpr std::string_view SIDE_NAME[2] = {"a", "d"};
 // Far above any legal attack (60 models of 15 dice); keeps a corrupt pool from rolling for ever.
 constexpr int64_t MAX_DICE = 4096;
-
-// Builds a log record with its keys in the catalogue's order (that of RoundEvents), moving the
-// values in: the log is written on every fight, so it must cost little beside it.
-class Record {
-  public:
-    explicit Record(const char* kind, std::size_t keys) {
-        _m.reserve(keys + 1);
-        _m.emplace_back("t", kind);
-    }
-    Record& add(const char* key, Value v) {
-        _m.emplace_back(key, std::move(v));
-        return *this;
-    }
-    Value done() { return Value(std::move(_m)); }
-
-  private:
-    Value::object_t _m;
-};
-
-Value _two(int64_t a, int64_t b) {
-    Value::array_t dice;
-    dice.reserve(2);
-    dice.emplace_back(a);
-    dice.emplace_back(b);
-    return Value(std::move(dice));
-}
 
 int64_t _clamp(int64_t v, int64_t lo, int64_t hi) {
     return v < lo ? lo : (v > hi ? hi : v);
@@ -59,53 +35,12 @@ SimProfile _profile(const Value& p) {
     return out;
 }
 
-// Writes the squad's changing values into its record in one pass, adding the missing ones in the
-// order pool, slot, shaken, broken.
-void _write_state(Value& rec, const SimSquad& s) {
-    bool seen[4] = {false, false, false, false};
-    for (auto& [key, v] : rec.get_ref<Value::object_t&>()) {
-        if (key == "pool"sv) {
-            v = s.pool;
-            seen[0] = true;
-        } else if (key == "slot"sv) {
-            v = s.slot;
-            seen[1] = true;
-        } else if (key == "shaken"sv) {
-            v = s.shaken;
-            seen[2] = true;
-        } else if (key == "broken"sv) {
-            v = s.broken;
-            seen[3] = true;
-        }
-    }
-    if (!seen[0]) rec["pool"] = s.pool;
-    if (!seen[1]) rec["slot"] = s.slot;
-    if (!seen[2]) rec["shaken"] = s.shaken;
-    if (!seen[3]) rec["broken"] = s.broken;
-}
-
-// Rolls n dice (n at most MAX_DICE), appends them to `log`, and counts those showing `at_least`
-// or more. Out of line, so that the unlogged count below is all a forecast's rolls carry.
-[[gnu::noinline]] int64_t _count_logged(RulesRng& rng, int64_t n, int64_t at_least, Value& log) {
-    int64_t count = 0;
-    // A local generator stays in registers through the loop.
-    RulesRng local = rng;
-    log.get_ref<Value::array_t&>().reserve(static_cast<std::size_t>(n));
-    for (int64_t i = 0; i < n; ++i) {
-        const int64_t die = local.d6();
-        count += die >= at_least;
-        log.push_back(die);
-    }
-    rng = local;
-    return count;
-}
-
 // Rolls n dice and counts those showing `at_least` or more. Inlined: every attack counts three
 // times, some fifty attacks a fight.
 [[gnu::always_inline]] inline int64_t _count_at_least(RulesRng& rng, int64_t n, int64_t at_least,
-                                                      Value* log) {
+                                                      Value::array_t* log) {
     n = std::min(n, MAX_DICE);
-    return log ? _count_logged(rng, n, at_least, *log) : rng.count_d6(n, at_least);
+    return log ? BattleLog::count_dice(rng, n, at_least, *log) : rng.count_d6(n, at_least);
 }
 
 }  // namespace
@@ -260,7 +195,7 @@ void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
         const std::size_t n = std::min(sim.size(), squads->size());
         for (std::size_t i = 0; i < n; ++i) {
             Value& rec = (*squads)[i];
-            if (rec.is_object()) _write_state(rec, sim[i]);
+            if (rec.is_object()) BattleLog::write_state(rec, sim[i]);
         }
     }
     if (!battle.is_object()) return;
@@ -271,7 +206,7 @@ void BattleSim::store(Value& battle, Value& attacker, Value& defender) const {
 }
 
 std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
-    _log = log && log->is_array() ? log : nullptr;
+    _log = log ? log->get_ptr<Value::array_t*>() : nullptr;
     _rng = &rng;
     if (_log) _log_state(*_log, 0);
     std::string_view winner;
@@ -399,32 +334,6 @@ int64_t BattleSim::_attack(const Round& r, std::string_view phase, int side, int
         .damage;
 }
 
-int64_t BattleSim::_logged_attack(const Round& r, std::string_view phase, int side, int pos,
-                                  int target, const SimProfile& profile, int64_t extra,
-                                  int64_t hit_mod, int64_t cover) {
-    const SimSquad& striker = _side[side].squads[static_cast<std::size_t>(pos)];
-    const SimSquad& victim = _side[1 - side].squads[static_cast<std::size_t>(target)];
-    DiceLog dice;
-    const AttackRoll roll =
-        roll_attack(striker, victim, profile, extra, hit_mod, cover, *_rng, &dice);
-    _log->push_back(Record("attack", 13)
-                        .add("cell", _cell)
-                        .add("round", r.n)
-                        .add("phase", phase)
-                        .add("side", SIDE_NAME[side])
-                        .add("squad", pos)
-                        .add("target", target)
-                        .add("hit_on", roll.hit_on)
-                        .add("hit", std::move(dice.hit))
-                        .add("wound_on", roll.wound_on)
-                        .add("wound", std::move(dice.wound))
-                        .add("save_on", roll.save_on)
-                        .add("save", std::move(dice.save))
-                        .add("damage", roll.damage)
-                        .done());
-    return roll.damage;
-}
-
 void BattleSim::_shooting(const Round& r) {
     for (int side = 0; side < 2; ++side) {
         const int other = 1 - side;
@@ -523,17 +432,7 @@ void BattleSim::_charges(const Round& r) {
             const int64_t d2 = _rng->d6();
             const int64_t total = d1 + d2 + s.move + _side[side].mods.charge;
             const bool ok = total >= need;
-            if (_log)
-                _log->push_back(Record("charge", 8)
-                                    .add("cell", _cell)
-                                    .add("side", SIDE_NAME[side])
-                                    .add("squad", charger)
-                                    .add("target", target)
-                                    .add("dice", _two(d1, d2))
-                                    .add("total", total)
-                                    .add("need", need)
-                                    .add("ok", ok)
-                                    .done());
+            if (_log) _log_charge(side, charger, target, d1, d2, total, need, ok);
             if (ok) made[made_count++] = {side, charger, target};
         }
     }
@@ -624,17 +523,7 @@ void BattleSim::_morale(const Round& r) {
                 _fallen = true;
                 result = "broken";
             }
-            if (_log)
-                _log->push_back(Record("morale", 8)
-                                    .add("cell", _cell)
-                                    .add("round", r.n)
-                                    .add("side", SIDE_NAME[side])
-                                    .add("squad", static_cast<int64_t>(i))
-                                    .add("dice", _two(d1, d2))
-                                    .add("total", total)
-                                    .add("leadership", leadership)
-                                    .add("result", result)
-                                    .done());
+            if (_log) _log_morale(r, side, static_cast<int>(i), d1, d2, total, leadership, result);
         }
     }
 }
@@ -651,41 +540,4 @@ void BattleSim::_step_up(int side) {
         squads[static_cast<std::size_t>(back)].slot = column;
         _stale[side] = true;
     }
-}
-
-void BattleSim::_log_state(Value& log, int64_t round) const {
-    Value::array_t locks;
-    locks.reserve(_locks.size());
-    for (const auto& [a, d] : _locks) locks.emplace_back(_two(a, d));
-    Value sides[2];
-    for (int s = 0; s < 2; ++s) {
-        const Side& side = _side[s];
-        Value::array_t squads;
-        squads.reserve(side.squads.size());
-        const Value& records = side.records ? *side.records : Val::empty_list();
-        for (std::size_t i = 0; i < side.squads.size(); ++i) {
-            Value rec = Val::at(records, static_cast<int64_t>(i));
-            if (!rec.is_object()) rec = Value::object();
-            _write_state(rec, side.squads[i]);
-            squads.push_back(std::move(rec));
-        }
-        Value::object_t m;
-        m.reserve(5);
-        m.emplace_back("army", side.army);
-        m.emplace_back("owner", side.owner);
-        m.emplace_back("garrison", side.garrison);
-        m.emplace_back("stance", side.stance);
-        m.emplace_back("squads", Value(std::move(squads)));
-        sides[s] = Value(std::move(m));
-    }
-    log.push_back(Record("battle_state", 8)
-                      .add("cell", _cell)
-                      .add("round", round)
-                      .add("age", _age)
-                      .add("meeting", _meeting)
-                      .add("cover", _meeting ? 0 : _ground_cover)
-                      .add("locks", Value(std::move(locks)))
-                      .add("a", std::move(sides[A]))
-                      .add("d", std::move(sides[D]))
-                      .done());
 }

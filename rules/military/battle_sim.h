@@ -74,9 +74,9 @@ struct SimSquad {
 
 // The dice of one attack roll in draw order, kept only when the roll is logged.
 struct DiceLog {
-    Value hit = Value::array();
-    Value wound = Value::array();
-    Value save = Value::array();
+    Value::array_t hit;
+    Value::array_t wound;
+    Value::array_t save;
 };
 
 // The thresholds and outcome of one attack roll.
@@ -197,7 +197,12 @@ class BattleSim {
     [[gnu::noinline]] int64_t _logged_attack(const Round& r, std::string_view phase, int side,
                                              int pos, int target, const SimProfile& profile,
                                              int64_t extra, int64_t hit_mod, int64_t cover);
-    void _log_state(Value& log, int64_t round) const;
+    // The log's other records, built in battle_log.cpp.
+    void _log_charge(int side, int charger, int target, int64_t d1, int64_t d2, int64_t total,
+                     int64_t need, bool ok) const;
+    void _log_morale(const Round& r, int side, int squad, int64_t d1, int64_t d2, int64_t total,
+                     int64_t leadership, std::string_view result) const;
+    void _log_state(Value::array_t& log, int64_t round) const;
 
     Side _side[2];
     Locks _locks;
@@ -211,6 +216,6 @@ class BattleSim {
     bool _meeting = false;
     int64_t _ground_cover = 0;
     bool _ground_dug_in = false;
-    Value* _log = nullptr;
+    Value::array_t* _log = nullptr;
     RulesRng* _rng = nullptr;
 };

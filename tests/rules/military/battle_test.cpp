@@ -306,6 +306,40 @@ TEST(Battle, BadLocksAreDropped) {
     EXPECT_EQ(Canon::to_text(Val::get(battle, "locks")), "[[0,0]]");
 }
 
+TEST(Battle, SquadRecordsOfSavesAreWrittenBackWhole) {
+    // Values of the wrong kind are replaced, missing ones added in the order pool, slot, shaken,
+    // broken, the other keys kept in place; the log shows the same records, and a record that is
+    // not a map is logged as the squad the fight saw.
+    struct Case {
+        const char* name;
+        const char* record;
+        const char* stored;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"wrong kinds", R"({"unit":"dummy","pool":10,"slot":1,"shaken":0,"broken":"no","name":""})",
+         R"({"unit":"dummy","pool":10,"slot":1,"shaken":false,"broken":false,"name":""})", nullptr},
+        {"missing keys", R"({"name":"x","broken":true,"unit":"dummy","pool":"7"})",
+         R"({"name":"x","broken":true,"unit":"dummy","pool":0,"slot":-1,"shaken":false})", nullptr},
+        {"not a map", "5", "5", R"({"pool":0,"slot":-1,"shaken":false,"broken":false})"},
+    };
+    const Value content = BattleFixture::content();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value a = army(1, 0, 5, "hold", {squad("dummy", 1, 10)});
+        Value d = army(2, 1, 6, "hold", {TestData::parse(c.record)});
+        Value battle = Battle::new_battle(6, 1, 2, false);
+        RulesRng rng = RulesRng::from_seed(4, 65537);
+        Value log = Value::array();
+        Battle::fight(battle, a, d, DefenderGround{}, content, rng, &log);
+        EXPECT_EQ(Val::at(Val::get_list(d, "squads"), 0).dump(), c.stored);
+        ASSERT_EQ(of_kind(log, "battle_state").size(), 2u);
+        for (const Value* state : of_kind(log, "battle_state"))
+            EXPECT_EQ(Val::at(Val::get_list(Val::get(*state, "d"), "squads"), 0).dump(),
+                      c.logged ? c.logged : c.stored);
+    }
+}
+
 // Six squads a side, shooting, charging and fighting for up to four game rounds.
 struct Sides {
     Value a, d;
