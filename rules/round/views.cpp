@@ -84,7 +84,8 @@ struct ArmySight {
     std::vector<bool> whispered;
     bool own(const Value& army) const { return Val::get_int(army, "owner", -1) == me; }
     bool visible(const Value& army) const {
-        return own(army) || _seen(seen, army) || _flag(whispered, Val::get_int(army, "owner", -1));
+        const int64_t owner = Val::get_int(army, "owner", -1);
+        return owner == me || _seen(seen, army) || _flag(whispered, owner);
     }
 };
 
@@ -249,6 +250,7 @@ Value view_for(const Value& state, int64_t seat, const Value& content) {
 
     Value armies = Value::array();
     std::vector<int64_t> kept;
+    kept.reserve(Val::get_list(state, "armies").size());
     for (const Value& army : Val::get_list(state, "armies")) {
         if (!sight.visible(army)) continue;
         kept.push_back(Val::get_int(army, "id"));
