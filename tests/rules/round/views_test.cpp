@@ -4,6 +4,7 @@
 
 #include "rules/base/canon.h"
 #include "rules/base/hex.h"
+#include "rules/military/armies.h"
 #include "rules/round/rules_detail.h"
 #include "rules/rules.h"
 #include "tests/rules/round/round_fixture.h"
@@ -61,6 +62,38 @@ TEST(Views, ForeignArmiesShowOnlyOnSeenCellsWithTheirOrdersHidden) {
     EXPECT_FALSE(view.contains("next_id"));
     EXPECT_EQ(view["me"], 0);
     EXPECT_EQ(view["map"], f.state["map"]);
+}
+
+std::vector<std::string> keys_of(const Value& record) {
+    std::vector<std::string> out;
+    for (auto it = record.begin(); it != record.end(); ++it) out.push_back(it.key());
+    return out;
+}
+
+TEST(Views, HiddenKeysARecordLacksComeAfterItsOwn) {
+    Fog f;
+    RoundFixture::army(f.state, f.near).erase("order");
+    add_hold(f.state, 1, 1);  // seen from the corner
+    f.state["strongholds"].back().erase("work");
+    const Value view = Rules::view_for(f.state, 0, content());
+    struct Case {
+        const char* name;
+        const Value& record;
+        const Value& shown;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"army without an order", RoundFixture::army(f.state, f.near), view["armies"][1], "order"},
+        {"stronghold without work", f.state["strongholds"].back(), view["strongholds"][0], "work"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> want = keys_of(c.record);
+        want.push_back(c.key);
+        EXPECT_EQ(keys_of(c.shown), want);
+    }
+    EXPECT_EQ(Val::get(view["armies"][1], "order"), Armies::no_order());
+    EXPECT_EQ(Val::get(view["strongholds"][0], "work"), parse(R"({"id": "", "left": 0})"));
 }
 
 TEST(Views, RelicHoldersShowOnlyWhereSeenOrOwn) {
