@@ -53,4 +53,38 @@ TEST(RiverMesh, SkipsWhatIsOffTheMapAndDrawsNothingForNoRivers) {
     }
 }
 
+// The rivers of generated maps, and the land's height on a fine grid over each: a faster
+// build or lookup must give the very same bytes. The pins also move with the map generator
+// and the shipped terrains.
+TEST(RiverMesh, GeneratedRiversStayTheSameToTheBit) {
+    struct Case {
+        TableFixture::GeneratedMap map;
+        uint64_t river, heights;
+    };
+    const Case cases[] = {
+        {{7, 8, "large"}, 0x82cad47425f5e43e, 0x8fba247cc05bf5b4},
+        {{2, 4, "standard"}, 0xc7cc3d6a4b0e19af, 0x358a36eccca225ab},
+        {{3, 5, "small"}, 0xe32222336e418ff6, 0xf058d00618d16957},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map.seed << " " << c.map.size);
+        BoardGrid grid(TableFixture::generated_map(c.map), TestData::shipped_content());
+        TerrainBuilder(grid).land();
+        SceneNode root;
+        SceneNode* river = RiverMesh::build(grid, &root);
+        ASSERT_NE(river, nullptr);
+        TableFixture::Digest mesh, heights;
+        mesh.add(*river->mesh());
+        const QRectF b = grid.bounds();
+        for (double z = b.top(); z <= b.bottom(); z += 0.061) {
+            for (double x = b.left(); x <= b.right(); x += 0.07) {
+                const double h = grid.surface_height(x, z);
+                heights.add(&h, sizeof h);
+            }
+        }
+        EXPECT_EQ(mesh.value, c.river) << std::hex << mesh.value;
+        EXPECT_EQ(heights.value, c.heights) << std::hex << heights.value;
+    }
+}
+
 }  // namespace

@@ -38,6 +38,35 @@ TEST(TerrainBuilder, LandSizeDependsOnlyOnTheMapSize) {
     EXPECT_EQ(TerrainBuilder(mixed).land()->vertex_count(), 1063);
 }
 
+// Every vertex, normal, colour and triangle of the land and water, and every cell ring, of
+// generated maps: a faster build must lay the very same bytes. The pins also move with the
+// map generator and the shipped terrains.
+TEST(TerrainBuilder, GeneratedTablesStayTheSameToTheBit) {
+    struct Case {
+        TableFixture::GeneratedMap map;
+        uint64_t land, water, rings;
+    };
+    const Case cases[] = {
+        {{7, 8, "large"}, 0xaef1d142d0b9e087, 0x09f60de31eec76f8, 0xd1ad83a7b1e27011},
+        {{2, 4, "standard"}, 0x0265b41c5d24312e, 0x18ab8228ab760d1c, 0x02ed6954f2174840},
+        {{3, 5, "small"}, 0xdfd7c566c45d9638, 0xd9a48428c075fa28, 0x511ddc5488efab6d},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.map.seed << " " << c.map.size);
+        BoardGrid grid(TableFixture::generated_map(c.map), TestData::shipped_content());
+        TerrainBuilder builder(grid);
+        TableFixture::Digest land, water, rings;
+        land.add(*builder.land());
+        const auto sheet = builder.water();
+        ASSERT_NE(sheet, nullptr);
+        water.add(*sheet);
+        rings.add(grid.cell_points());
+        EXPECT_EQ(land.value, c.land) << std::hex << land.value;
+        EXPECT_EQ(water.value, c.water) << std::hex << water.value;
+        EXPECT_EQ(rings.value, c.rings) << std::hex << rings.value;
+    }
+}
+
 class TerrainMesh : public testing::Test {
   protected:
     TerrainMesh() : grid(TableFixture::map(), TableFixture::content()), builder(grid) {
