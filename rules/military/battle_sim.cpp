@@ -43,6 +43,26 @@ SimProfile _profile(const Value& p) {
     return log ? BattleLog::count_dice(rng, n, at_least, *log) : rng.count_d6(n, at_least);
 }
 
+// The body of `roll_attack`, inlined into the fight's attacks: a call with its nine arguments
+// costs as much as a short roll.
+[[gnu::always_inline]] inline AttackRoll _roll(const SimSquad& striker, const SimSquad& target,
+                                               const SimProfile& profile, int64_t extra_dice,
+                                               int64_t hit_mod, int64_t cover, RulesRng& rng,
+                                               DiceLog* dice) {
+    AttackRoll roll;
+    const int64_t count = std::min(striker.count, MAX_DICE) * (profile.dice + extra_dice);
+    roll.hit_on = _clamp(profile.hit - hit_mod, 2, 6);
+    roll.wound_on = _clamp(4 + target.toughness - profile.strength, 2, 6);
+    roll.save_on = std::max<int64_t>(target.save + profile.pierce - cover, 2);
+    const int64_t hits = _count_at_least(rng, count, roll.hit_on, dice ? &dice->hit : nullptr);
+    const int64_t wounds = _count_at_least(rng, hits, roll.wound_on, dice ? &dice->wound : nullptr);
+    int64_t failed = wounds;
+    if (roll.save_on <= 6)
+        failed = wounds - _count_at_least(rng, wounds, roll.save_on, dice ? &dice->save : nullptr);
+    roll.damage = failed * profile.damage;
+    return roll;
+}
+
 }  // namespace
 
 SimSquad SimSquad::from(const Value& squad, const Value& content) {
@@ -238,7 +258,7 @@ std::string_view BattleSim::fight(RulesRng& rng, Value* log) {
             int64_t now = 0;
             for (const SimSquad& s : _side[side].squads) {
                 now += s.count;
-                active[side] = active[side] || s.active();
+                active[side] |= s.active();
             }
             _side[side].lost += before[side] - now;
         }
@@ -310,27 +330,16 @@ void BattleSim::_drop_dead_locks() {
 AttackRoll BattleSim::roll_attack(const SimSquad& striker, const SimSquad& target,
                                   const SimProfile& profile, int64_t extra_dice, int64_t hit_mod,
                                   int64_t cover, RulesRng& rng, DiceLog* dice) {
-    AttackRoll roll;
-    const int64_t count = std::min(striker.count, MAX_DICE) * (profile.dice + extra_dice);
-    roll.hit_on = _clamp(profile.hit - hit_mod, 2, 6);
-    roll.wound_on = _clamp(4 + target.toughness - profile.strength, 2, 6);
-    roll.save_on = std::max<int64_t>(target.save + profile.pierce - cover, 2);
-    const int64_t hits = _count_at_least(rng, count, roll.hit_on, dice ? &dice->hit : nullptr);
-    const int64_t wounds = _count_at_least(rng, hits, roll.wound_on, dice ? &dice->wound : nullptr);
-    int64_t failed = wounds;
-    if (roll.save_on <= 6)
-        failed = wounds - _count_at_least(rng, wounds, roll.save_on, dice ? &dice->save : nullptr);
-    roll.damage = failed * profile.damage;
-    return roll;
+    return _roll(striker, target, profile, extra_dice, hit_mod, cover, rng, dice);
 }
 
 int64_t BattleSim::_attack(const Round& r, std::string_view phase, int side, int pos, int target,
                            const SimProfile& profile, int64_t extra, int64_t hit_mod,
                            int64_t cover) {
     if (_log) return _logged_attack(r, phase, side, pos, target, profile, extra, hit_mod, cover);
-    return roll_attack(_side[side].squads[static_cast<std::size_t>(pos)],
-                       _side[1 - side].squads[static_cast<std::size_t>(target)], profile, extra,
-                       hit_mod, cover, *_rng)
+    return _roll(_side[side].squads[static_cast<std::size_t>(pos)],
+                 _side[1 - side].squads[static_cast<std::size_t>(target)], profile, extra, hit_mod,
+                 cover, *_rng, nullptr)
         .damage;
 }
 
@@ -450,10 +459,16 @@ void BattleSim::_charges(const Round& r) {
 }
 
 void BattleSim::_fights(const Round& r) {
-    Locks sorted = _locks;
-    std::sort(sorted.begin(), sorted.end());
+    // Fought in order of squads; the locks mostly stand in that order already.
+    const Locks* order = &_locks;
+    Locks sorted;
+    if (!std::is_sorted(_locks.begin(), _locks.end())) {
+        sorted = _locks;
+        std::sort(sorted.begin(), sorted.end());
+        order = &sorted;
+    }
     const int64_t bonus = _rules.charge_bonus_dice;
-    for (const auto& [la, ld] : sorted) {
+    for (const auto& [la, ld] : *order) {
         const int a = static_cast<int>(la);
         const int d = static_cast<int>(ld);
         SimSquad& sa = _side[A].squads[static_cast<std::size_t>(la)];
