@@ -129,7 +129,8 @@ Value _with(const Value& record, const Swap (&swaps)[N]) {
 }
 
 Value _summary(const Value& player, bool agendas, bool stocks) {
-    Value::object_t out = _map_of(std::size(SUMMARY_KEYS) + 2 + std::size(STOCKPILE_KEYS) + 1);
+    Value::object_t out = _map_of(std::size(SUMMARY_KEYS) + (agendas ? 2 : 0) +
+                                  (stocks ? std::size(STOCKPILE_KEYS) + 1 : 0));
     for (std::string_view key : SUMMARY_KEYS)
         if (const Value* v = Val::find(player, key)) _append(out, key, *v);
     if (agendas) {
