@@ -192,12 +192,11 @@ class BattleSim {
     void _step_up(int side);
     int64_t _attack(const Round& r, std::string_view phase, int side, int pos, int target,
                     const SimProfile& profile, int64_t extra, int64_t hit_mod, int64_t cover);
-    // The same with its dice and outcome appended to the log; kept apart so that an unlogged
-    // attack carries none of the log's work.
+    // The same with its dice and outcome appended to the log. The log's records are built in
+    // battle_log.cpp, so that an unlogged fight carries none of their work.
     [[gnu::noinline]] int64_t _logged_attack(const Round& r, std::string_view phase, int side,
                                              int pos, int target, const SimProfile& profile,
                                              int64_t extra, int64_t hit_mod, int64_t cover);
-    // The log's other records, built in battle_log.cpp.
     void _log_charge(int side, int charger, int target, int64_t d1, int64_t d2, int64_t total,
                      int64_t need, bool ok) const;
     void _log_morale(const Round& r, int side, int squad, int64_t d1, int64_t d2, int64_t total,
