@@ -292,7 +292,7 @@ BattleSim::SlotMap BattleSim::_map_of(int side) const {
     for (std::size_t i = 0; i < squads.size(); ++i) {
         const SimSquad& s = squads[i];
         // Two active squads in one slot (a corrupt save): the first one holds it.
-        if (s.active() && static_cast<uint64_t>(s.slot) < 6 && map[s.slot] < 0)
+        if ((s.active() & (static_cast<uint64_t>(s.slot) < 6)) && map[s.slot] < 0)
             map[s.slot] = static_cast<int>(i);
     }
     return map;
@@ -310,9 +310,9 @@ void BattleSim::_mark_locked() {
 void BattleSim::_hurt(int side, SimSquad& s, int64_t damage) {
     const bool was = s.active();
     s.hurt(damage);
-    if (s.active() == was) return;
-    _stale[side] = true;
-    _fallen = true;
+    const bool changed = s.active() != was;
+    _stale[side] |= changed;
+    _fallen |= changed;
 }
 
 void BattleSim::_drop_dead_locks() {
@@ -352,7 +352,8 @@ void BattleSim::_shooting(const Round& r) {
         for (std::size_t i = 0; i < squads.size(); ++i) {
             const SimSquad& s = squads[i];
             const int pos = static_cast<int>(i);
-            if (!s.active() || s.off || s.ranged.dice <= 0 || _locked(side, pos)) continue;
+            // One test rather than four: which squads shoot changes from round to round.
+            if (!(s.active() & !s.off & (s.ranged.dice > 0) & !_locked(side, pos))) continue;
             bool flank = false;
             const int target = _pick_target(s.slot, open, flank);
             if (target < 0) continue;

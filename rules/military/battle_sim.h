@@ -65,7 +65,7 @@ struct SimSquad {
         pool = pool - damage < 0 ? 0 : pool - damage;
         count = models();
     }
-    bool active() const { return pool > 0 && !broken; }
+    bool active() const { return (pool > 0) & !broken; }
     int64_t models() const {
         if (pool <= 0 || wounds <= 0) return 0;
         return pool / wounds + (pool % wounds != 0 ? 1 : 0);
