@@ -358,7 +358,7 @@ void BattleSim::_shooting(const Round& r) {
             const int target = _pick_target(s.slot, open, flank);
             if (target < 0) continue;
             int64_t hit_mod = _side[side].mods.ranged_hit;
-            if (s.slot >= 3 && !s.indirect) hit_mod -= _rules.back_rank_hit_penalty;
+            if ((s.slot >= 3) & !s.indirect) hit_mod -= _rules.back_rank_hit_penalty;
             if (flank) hit_mod += _rules.flank_hit_bonus;
             if (s.shaken) hit_mod -= _rules.shaken_hit_penalty;
             // Only the attacker's shots meet the defender's cover.
@@ -391,7 +391,7 @@ BattleSim::Targets BattleSim::_targets(int side) {
             const int pos = map[static_cast<std::size_t>(slot)];
             if (pos < 0) continue;
             models[c] += squads[static_cast<std::size_t>(pos)].count;
-            if (t.open[c] < 0 && !_locked(side, pos)) t.open[c] = pos;
+            if ((t.open[c] < 0) & !_locked(side, pos)) t.open[c] = pos;
         }
     }
     t.right_first = models[2] > models[0];
@@ -433,9 +433,9 @@ void BattleSim::_charges(const Round& r) {
         for (int column = 0; column < 3; ++column) {
             const int charger = (*maps[side])[static_cast<std::size_t>(column)];
             const int target = (*maps[other])[static_cast<std::size_t>(column)];
-            if (charger < 0 || target < 0) continue;
+            if ((charger < 0) | (target < 0)) continue;
             const SimSquad& s = _side[side].squads[static_cast<std::size_t>(charger)];
-            if (s.off || _locked(side, charger) || _locked(other, target)) continue;
+            if (s.off | _locked(side, charger) | _locked(other, target)) continue;
             // The defender's cover makes charging it harder.
             const int64_t need = _rules.charge_target + (side == A ? r.cover : 0);
             const int64_t d1 = _rng->d6();
@@ -498,7 +498,7 @@ void BattleSim::_fights(const Round& r) {
 
 int64_t BattleSim::_strike(const Round& r, int side, int pos, int target, int64_t extra) {
     const SimSquad& s = _side[side].squads[static_cast<std::size_t>(pos)];
-    if (!s.active() || s.off) return 0;
+    if (!(s.active() & !s.off)) return 0;
     int64_t hit_mod = _side[side].mods.melee_hit;
     if (s.shaken) hit_mod -= _rules.shaken_hit_penalty;
     const int64_t damage = _attack(r, "fight", side, pos, target, s.melee, extra, hit_mod, 0);
@@ -512,16 +512,15 @@ void BattleSim::_morale(const Round& r) {
         auto& squads = _side[side].squads;
         for (std::size_t i = 0; i < squads.size(); ++i) {
             SimSquad& s = squads[i];
-            if (s.broken) continue;
             const int64_t now = s.count;
-            if (now == 0) continue;
-            if (now >= s.start) {
-                s.shaken = false;
+            // A squad still standing rallies unless it lost models this battle round.
+            const bool standing = !s.broken & (now != 0);
+            if (!(standing & (now < s.start))) {
+                s.shaken &= !standing;
                 continue;
             }
-            int64_t add = 0;
-            if (now * 2 <= s.unit_models) add += _rules.morale_half_strength;
-            if (s.taken > s.dealt) add += _rules.morale_lost_fight;
+            const int64_t add = (now * 2 <= s.unit_models ? _rules.morale_half_strength : 0) +
+                                (s.taken > s.dealt ? _rules.morale_lost_fight : 0);
             const int64_t leadership = s.leadership + std::min(s.rank, _rules.rank_leadership_max) +
                                        _side[side].mods.leadership;
             const int64_t d1 = _rng->d6();
@@ -550,7 +549,7 @@ void BattleSim::_step_up(int side) {
     auto& squads = _side[side].squads;
     for (int column = 0; column < 3; ++column) {
         const int back = map[static_cast<std::size_t>(column + 3)];
-        if (map[static_cast<std::size_t>(column)] >= 0 || back < 0) continue;
+        if ((map[static_cast<std::size_t>(column)] >= 0) | (back < 0)) continue;
         for (SimSquad& s : squads)
             if (s.slot == column) s.slot = column + 3;
         squads[static_cast<std::size_t>(back)].slot = column;

@@ -61,13 +61,13 @@ struct SimSquad {
     // The pool after `damage` wound points, never below 0.
     void hurt(int64_t damage) {
         // Nothing changes (and the division in `models` is saved) when nothing landed.
-        if (damage == 0 && pool >= 0) return;
+        if ((damage == 0) & (pool >= 0)) return;
         pool = pool - damage < 0 ? 0 : pool - damage;
         count = models();
     }
     bool active() const { return (pool > 0) & !broken; }
     int64_t models() const {
-        if (pool <= 0 || wounds <= 0) return 0;
+        if ((pool <= 0) | (wounds <= 0)) return 0;
         return pool / wounds + (pool % wounds != 0 ? 1 : 0);
     }
 };
