@@ -114,6 +114,7 @@ struct Swap {
 
 template <size_t N>
 Value _with(const Value& record, const Swap (&swaps)[N]) {
+    if (!record.is_object()) return record;  // only maps stand on a cell, but never throw
     const Value::object_t& entries = record.get_ref<const Value::object_t&>();
     Value::object_t out = _map_of(entries.size() + N);
     bool swapped[N] = {};
