@@ -2,6 +2,8 @@
 // check of bot-sized Orders, and a 150-run forecast.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "bench/bench_data.h"
 #include "rules/base/seed_plan.h"
 #include "rules/match/game_setup.h"
@@ -47,7 +49,27 @@ void BM_Resolve(benchmark::State& st) {
 }
 BENCHMARK(BM_Resolve)->Unit(benchmark::kMicrosecond);
 
+// The view alone: its tree is freed outside the timed region, in batches so the pauses stay
+// rare, as the caller frees it only when done with it.
 void BM_ViewFor(benchmark::State& st) {
+    const Value& state = mid_game();
+    std::vector<Value> views;
+    views.reserve(64);
+    int64_t seat = 0;
+    for (auto _ : st) {
+        views.push_back(Rules::view_for(state, seat, content()));
+        seat = (seat + 1) % 8;
+        if (views.size() == 64) {
+            st.PauseTiming();
+            views.clear();
+            st.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_ViewFor)->Unit(benchmark::kMicrosecond);
+
+// The view and freeing it: about half of this is the JSON library taking its tree apart.
+void BM_ViewForAndFree(benchmark::State& st) {
     const Value& state = mid_game();
     int64_t seat = 0;
     for (auto _ : st) {
@@ -55,7 +77,7 @@ void BM_ViewFor(benchmark::State& st) {
         seat = (seat + 1) % 8;
     }
 }
-BENCHMARK(BM_ViewFor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewForAndFree)->Unit(benchmark::kMicrosecond);
 
 void BM_Validate(benchmark::State& st) {
     const Value& state = mid_game();
