@@ -8,11 +8,8 @@ namespace {
 
 using namespace std::string_view_literals;
 
-using Kind = Value::value_t;
-
-// Values are made in their final slot from their kind and then set: nlohmann's conversions destroy
-// a null before writing, and every moved-from temporary is destroyed again, a call per value on the
-// thousands of values a fight logs. A value of another kind is replaced as usual.
+// Writes a squad's value in place when it already has the kind: an assignment builds a temporary
+// and destroys the old value, on every squad of every fight. A value of another kind is replaced.
 void _set_int(Value& v, int64_t n) {
     if (auto* p = v.get_ptr<Value::number_integer_t*>())
         *p = n;
@@ -27,52 +24,44 @@ void _set_bool(Value& v, bool b) {
         v = b;
 }
 
-void _append_int(Value::array_t& list, int64_t n) {
-    _set_int(list.emplace_back(Kind::number_integer), n);
-}
-
 Value::array_t _two(int64_t a, int64_t b) {
     Value::array_t two;
     two.reserve(2);
-    _append_int(two, a);
-    _append_int(two, b);
+    two.emplace_back(a);
+    two.emplace_back(b);
     return two;
 }
 
 // A record with its keys in the catalogue's order (that of RoundEvents), its storage reserved to
-// size and its lists moved in.
+// size, each value made in its slot and each list moved in.
 class Record {
   public:
     explicit Record(std::size_t keys) { _m.reserve(keys); }
     Record(std::string_view kind, std::size_t keys) : Record(keys + 1) { text("t", kind); }
     Record& num(std::string_view key, int64_t n) {
-        _set_int(_slot(key, Kind::number_integer), n);
+        _m.emplace_back(key, n);
         return *this;
     }
     Record& flag(std::string_view key, bool b) {
-        _set_bool(_slot(key, Kind::boolean), b);
+        _m.emplace_back(key, b);
         return *this;
     }
     Record& text(std::string_view key, std::string_view t) {
-        _slot(key, Kind::string).get_ptr<Value::string_t*>()->assign(t);
+        _m.emplace_back(key, t);
         return *this;
     }
     Record& list(std::string_view key, Value::array_t&& items) {
-        *_slot(key, Kind::array).get_ptr<Value::array_t*>() = std::move(items);
+        _m.emplace_back(key, std::move(items));
         return *this;
     }
     Record& add(std::string_view key, Record&& r) {
-        *_slot(key, Kind::object).get_ptr<Value::object_t*>() = std::move(r._m);
+        _m.emplace_back(key, std::move(r._m));
         return *this;
     }
     // Moves the record to the end of `list`.
-    void into(Value::array_t& list) {
-        *list.emplace_back(Kind::object).get_ptr<Value::object_t*>() = std::move(_m);
-    }
+    void into(Value::array_t& list) { list.emplace_back(std::move(_m)); }
 
   private:
-    Value& _slot(std::string_view key, Kind kind) { return _m.emplace_back(key, kind).second; }
-
     Value::object_t _m;
 };
 
@@ -111,7 +100,7 @@ int64_t count_dice(RulesRng& rng, int64_t n, int64_t at_least, Value::array_t& d
     for (int64_t i = 0; i < n; ++i) {
         const int64_t die = local.d6();
         count += die >= at_least;
-        _append_int(dice, die);
+        dice.emplace_back(die);
     }
     rng = local;
     return count;
@@ -148,8 +137,7 @@ int64_t BattleSim::_logged_attack(const Round& r, std::string_view phase, int si
 void BattleSim::_log_state(Value::array_t& log, int64_t round) const {
     Value::array_t locks;
     locks.reserve(_locks.size());
-    for (const auto& [a, d] : _locks)
-        *locks.emplace_back(Kind::array).get_ptr<Value::array_t*>() = _two(a, d);
+    for (const auto& [a, d] : _locks) locks.emplace_back(_two(a, d));
     Record rec("battle_state", 8);
     rec.num("cell", _cell)
         .num("round", round)
@@ -164,7 +152,7 @@ void BattleSim::_log_state(Value::array_t& log, int64_t round) const {
         const Value& records = side.records ? *side.records : Val::empty_list();
         for (std::size_t i = 0; i < side.squads.size(); ++i) {
             Value& copy = squads.emplace_back(Val::at(records, static_cast<int64_t>(i)));
-            if (!copy.is_object()) copy = Value(Kind::object);
+            if (!copy.is_object()) copy = Value(Value::value_t::object);
             BattleLog::write_state(copy, side.squads[i]);
         }
         Record army(5);
