@@ -70,8 +70,10 @@ class Record {
 namespace BattleLog {
 
 void write_state(Value& rec, const SimSquad& s) {
+    auto* m = rec.get_ptr<Value::object_t*>();
+    if (!m) return;
     bool seen[4] = {false, false, false, false};
-    for (auto& [key, v] : rec.get_ref<Value::object_t&>()) {
+    for (auto& [key, v] : *m) {
         if (key == "pool"sv) {
             _set_int(v, s.pool);
             seen[0] = true;

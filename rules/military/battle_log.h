@@ -12,7 +12,7 @@ struct SimSquad;
 namespace BattleLog {
 
 // Writes the squad's changing values into its record in one pass, adding the missing ones in the
-// order pool, slot, shaken, broken.
+// order pool, slot, shaken, broken. A record that is not a map is left as it is.
 void write_state(Value& rec, const SimSquad& s);
 
 // Rolls n dice, appends them to `dice`, and counts those showing `at_least` or more.
