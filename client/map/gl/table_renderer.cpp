@@ -25,7 +25,7 @@ namespace {
 const QVector3D LIGHT_DIR = QVector3D(0.353F, -0.788F, -0.505F).normalized();
 const QVector3D AMBIENT(0xb9 / 255.0F, 0xb4 / 255.0F, 0xc4 / 255.0F);
 constexpr int VERTEX_FLOATS = 12;    // position 3, normal 3, colour 4, uv 2
-constexpr int INSTANCE_FLOATS = 20;  // matrix 16, colour 4
+constexpr int INSTANCE_FLOATS = 29;  // matrix 16, colour 4, normal matrix 9
 constexpr int ATLAS_WIDTH = 1024;
 
 std::map<QString, QString>& overrides() {
@@ -45,6 +45,10 @@ void push_instance(std::vector<float>& out, const QMatrix4x4& m, const QColor& c
     out.push_back(c.greenF());
     out.push_back(c.blueF());
     out.push_back(c.alphaF());
+    // The inverse transpose once per instance, not once per vertex in the shader: the software
+    // rasteriser shades vertices on one thread, and the land alone has tens of thousands.
+    const QMatrix3x3 n = m.normalMatrix();
+    out.insert(out.end(), n.constData(), n.constData() + 9);
 }
 
 }  // namespace
@@ -217,10 +221,12 @@ TableRenderer::GpuMesh* TableRenderer::_mesh(const std::shared_ptr<const MeshDat
     }
     m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer);
     const int istride = INSTANCE_FLOATS * sizeof(float);
-    for (int a = 0; a < 5; ++a) {
+    // Four matrix columns and the tint as vec4s, then three normal matrix columns as vec3s.
+    for (int a = 0; a < 8; ++a) {
+        const int offset = a < 5 ? a * 4 : 20 + (a - 5) * 3;
         m_gl.glEnableVertexAttribArray(GLuint(4 + a));
-        m_gl.glVertexAttribPointer(GLuint(4 + a), 4, GL_FLOAT, GL_FALSE, istride,
-                                   reinterpret_cast<void*>(intptr_t(a * 4 * sizeof(float))));
+        m_gl.glVertexAttribPointer(GLuint(4 + a), a < 5 ? 4 : 3, GL_FLOAT, GL_FALSE, istride,
+                                   reinterpret_cast<void*>(intptr_t(offset * sizeof(float))));
         m_gl.glVertexAttribDivisor(GLuint(4 + a), 1);
     }
     m_gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);

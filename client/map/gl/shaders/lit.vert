@@ -9,6 +9,11 @@ layout(location = 5) in vec4 a_model1;
 layout(location = 6) in vec4 a_model2;
 layout(location = 7) in vec4 a_model3;
 layout(location = 8) in vec4 a_tint;
+// The inverse transpose of the model's upper 3 x 3: flattened rings scale unevenly, and this
+// keeps their normals upright.
+layout(location = 9) in vec3 a_normal0;
+layout(location = 10) in vec3 a_normal1;
+layout(location = 11) in vec3 a_normal2;
 
 uniform mat4 u_view_proj;
 
@@ -21,8 +26,7 @@ void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    // Flattened rings scale unevenly: the inverse transpose keeps their normals upright.
-    v_normal = transpose(inverse(mat3(model))) * a_normal;
+    v_normal = mat3(a_normal0, a_normal1, a_normal2) * a_normal;
     v_color = a_color * a_tint;
     v_uv = a_uv;
     gl_Position = u_view_proj * world;

@@ -46,7 +46,12 @@ vec3 shade(vec3 n, float shine) {
     vec3 c = v_color.rgb * (u_ambient * 0.55 + vec3(0.8 * diffuse));
     vec3 to_eye = normalize(u_eye - v_world);
     vec3 half_way = normalize(to_eye - u_light_dir);
-    float highlight = pow(max(dot(n, half_way), 0.0), 24.0);
+    // The 24th power by squaring: the software rasteriser's pow is a log and an exp per pixel.
+    float h = max(dot(n, half_way), 0.0);
+    float h3 = h * h * h;
+    float h6 = h3 * h3;
+    float h12 = h6 * h6;
+    float highlight = h12 * h12;
     return c + vec3(highlight * shine * 0.18);
 }
 
