@@ -420,7 +420,8 @@ void run(Value& state, const CellIndex& index, const Value& content, RulesRng& r
         if (!_tick(p)) break;
 
     p.armies = Val::find_mut(state, "armies");
-    for (Value& army : *p.armies) {
+    for (std::size_t i = 0; i < p.armies->size(); ++i) {
+        Value& army = (*p.armies)[i];
         Value* order = Val::find_mut(army, "order");
         if (!order || !order->is_object()) continue;
         (*order)["march"] = false;
@@ -429,7 +430,8 @@ void run(Value& state, const CellIndex& index, const Value& content, RulesRng& r
             (*order)["path"] = Value::array();
             continue;
         }
-        const std::size_t entered = _info(p, id).entered;
+        // Its own count: a later army of a repeated id never moved.
+        const std::size_t entered = p.info[i].entered;
         Value* path = Val::find_mut(*order, "path");
         if (entered == 0 || !path || !path->is_array()) continue;
         const auto n = static_cast<std::ptrdiff_t>(std::min(entered, path->size()));

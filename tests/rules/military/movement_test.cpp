@@ -265,6 +265,17 @@ TEST(Movement, GarrisonsAndBattlesAreRecorded) {
     EXPECT_EQ(fast.rng.get_state(), RulesRng::from_seed(1, SeedPlan::MOVE_STREAM).get_state());
 }
 
+TEST(Movement, ARepeatedIdMovesOnlyItsFirstArmy) {
+    // A corrupt save: the second army of id 1 neither moves nor loses the cells of its path.
+    const Result r = move({{army(1, 0, 1, {2}), army(1, 0, 7, {8})}});
+    const Value& armies = Val::get_list(r.state, "armies");
+    ASSERT_EQ(armies.size(), 2u);
+    EXPECT_EQ(Val::get_int(armies[0], "cell"), 2);
+    EXPECT_EQ(Canon::to_text(Val::get(Val::get(armies[0], "order"), "path")), "[]");
+    EXPECT_EQ(Val::get_int(armies[1], "cell"), 7);
+    EXPECT_EQ(Canon::to_text(Val::get(Val::get(armies[1], "order"), "path")), "[8]");
+}
+
 TEST(Movement, CapitalSafeRoundsZeroProtectsNothing) {
     Value c = content();
     c["rules"]["scoring"]["capital_safe_rounds"] = 0;
