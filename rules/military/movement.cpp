@@ -198,23 +198,22 @@ void _rebuild(Pass& p) {
 void _movers(Pass& p) {
     for (std::size_t i = 0; i < p.armies->size(); ++i) {
         const Value& army = (*p.armies)[i];
-        const Info& info = p.info[i];
+        Info& info = p.info[i];
         const int64_t id = info.id;
         if (p.pos_of.at(id) != i) continue;  // a repeated id moves once
         if (info.engaged || info.halted || info.garrison) continue;
         const Value& path = Val::get_list(Val::get_map(army, "order"), "path");
-        const std::size_t entered = _info(p, id).entered;
-        if (path.size() <= entered) continue;
-        const int64_t next = Val::to_int(path[entered], -1);
+        if (path.size() <= info.entered) continue;
+        const int64_t next = Val::to_int(path[info.entered], -1);
         const int64_t cell = Val::get_int(army, "cell", -1);
         if (!_is_neighbour(p.index, cell, next) || !p.index.is_passable(next)) {
             _halt(p, id, "M1", "impassable", true);
         } else if (_is_safe_capital(p, next, Val::get_int(army, "owner", -1))) {
             _halt(p, id, "M1", "capital_protected", true);
-        } else if (_info(p, id).stepped && _info(p, id).mp < p.index.cost_of(next)) {
+        } else if (info.stepped && info.mp < p.index.cost_of(next)) {
             _halt(p, id, "M6", "out_of_movement", false);
         } else {
-            _info(p, id).target = next;
+            info.target = next;
             p.movers.push_back(id);
         }
     }
