@@ -227,15 +227,12 @@ void _eliminations(Value& state, const Value& content, Value& events) {
 
 void _plunder(Value& state, const Value& content, Claims& claims, Value& events) {
     const std::set<int64_t> engaged = Armies::engaged_set(state);
-    const Value& factions = Val::get_map(content, "factions");
     const Value& armies = Val::get_list(state, "armies");
     for (size_t i = 0; i < armies.size(); ++i) {
         const Value& army = armies[i];
         if (!_free_army(state, army, engaged)) continue;
         const int64_t seat = Val::get_int(army, "owner", -1);
-        const Value& faction =
-            Val::get_map(factions, Val::get_text(*StateQuery::player_of(state, seat), "faction"));
-        const int64_t take = Val::get_int(faction, "plunder");
+        const int64_t take = Val::get_int(StateQuery::faction_of(state, seat, content), "plunder");
         if (take <= 0) continue;
         const int64_t cell = Val::get_int(army, "cell", -1);
         const std::optional<int64_t> victim = claims.hostile_owner(seat, cell);
