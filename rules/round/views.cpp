@@ -26,7 +26,7 @@ constexpr std::string_view SUMMARY_KEYS[] = {"id", "faction", "alive", "vp", "oa
 constexpr std::string_view STOCKPILE_KEYS[] = {"materiel", "energy", "command", "research",
                                                "research_progress"};
 // The keys of a PlayerView.
-constexpr size_t VIEW_KEYS = 22;
+constexpr size_t VIEW_KEYS = 21;
 constexpr std::string_view SCALAR_KEYS[] = {"preset", "round", "round_cap", "vp_target", "phase"};
 
 // The map's size when its terrain list matches it, so a broken map sees nothing rather than
