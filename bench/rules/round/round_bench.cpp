@@ -90,7 +90,7 @@ void BM_Validate(benchmark::State& st) {
 }
 BENCHMARK(BM_Validate)->Unit(benchmark::kMicrosecond);
 
-// The first seat's first army against the nearest other army it sees.
+// The first seat that sees another army: its first army against the first other one it sees.
 void BM_Forecast150(benchmark::State& st) {
     const Value& state = mid_game();
     int64_t seat = 0, a = 0, d = 0;
