@@ -45,8 +45,9 @@ const Value& as_list(const Value& events) {
     return Val::is_list(events) ? events : Val::empty_list();
 }
 
-bool in_players(const Value& e, int64_t me) {
-    for (const Value& seat : Val::get_list(e, "players"))
+// Whether a list of seats holds me.
+bool has_seat(const Value& seats, int64_t me) {
+    for (const Value& seat : seats)
         if (Val::as_int(seat) == me) return true;
     return false;
 }
@@ -129,7 +130,7 @@ const NewsRow* news_row(std::string_view kind) {
 // The key of a row whose choice is its own; "" for no line.
 std::string custom_key(const NewsRow& row, const Value& e, int64_t me, Value& values,
                        std::set<int64_t>& halted) {
-    const std::string kind = Val::get_text(e, "t");
+    const std::string_view kind = row.kind;
     const bool mine = Val::get_int(e, "player", -1) == me;
     if (kind == "stopped") return "EV_STOP_" + Val::get_text(e, "why");
     if (kind == "engaged") {
@@ -222,17 +223,14 @@ bool head_applies(When when, const Value& e, int64_t me) {
         case When::ONLY_WINNER:
         case When::SHARED_WINNER: {
             const Value& winners = Val::get_list(e, "winners");
-            bool won = false;
-            for (const Value& seat : winners) won = won || Val::as_int(seat) == me;
+            const bool won = has_seat(winners, me);
             if (when == When::NOT_WINNER) return !won;
             return won && (when == When::ONLY_WINNER) == (Val::size(winners) == 1);
         }
         case When::CAPITAL_FROM_ME:
             return Val::get_int(e, "from", -1) == me && Val::get_bool(e, "capital");
-        case When::PLAYER_ME:
-            return mine;
         case When::IN_PLAYERS:
-            return in_players(e, me);
+            return has_seat(Val::get_list(e, "players"), me);
         case When::MY_SIDE_WON:
             return Val::get_text(e, "winner") == sides_of(e, me).mine;
         case When::WOUNDED:
