@@ -29,6 +29,11 @@ const Value* entry(const Value& data, std::string_view group, std::string_view k
     return Val::find(Val::get_map(data, group), key);
 }
 
+// A number of the content's rules file: the key of one group.
+int64_t rule(const Value& content, std::string_view group, std::string_view key) {
+    return Val::get_int(Val::get_map(Val::get_map(content, "rules"), group), key);
+}
+
 bool same_seat(const Value& v, int64_t seat) {
     const std::optional<int64_t> n = Val::as_int(v);
     return n && *n == seat;
@@ -48,10 +53,6 @@ Value& OrderDraft::_map(std::string_view key) {
     Value& slot = (*_data)[std::string(key)];
     if (!slot.is_object()) slot = Value::object();
     return slot;
-}
-
-int64_t OrderDraft::_rule(std::string_view group, std::string_view key) const {
-    return Val::get_int(Val::get_map(Val::get_map(_content, "rules"), group), key);
 }
 
 // Queries.
@@ -132,7 +133,7 @@ int64_t OrderDraft::command_spent() const {
 }
 
 int64_t OrderDraft::marches_left(const Value& player) const {
-    const int64_t cost = std::max<int64_t>(_rule("command", "march_cost"), 1);
+    const int64_t cost = std::max<int64_t>(rule(_content, "command", "march_cost"), 1);
     return (Val::get_int(player, "command") - command_spent()) / cost;
 }
 
@@ -188,8 +189,7 @@ Value OrderDraft::route(const Value& view, const CellIndex& index, const Value& 
                         const Value& army, int64_t target, bool march, std::string_view kind) {
     const int64_t from = Val::get_int(army, "cell", -1);
     if (!index.on_map(from) || !index.on_map(target)) return Value::object();
-    const int64_t penalty = Val::get_int(Val::get_map(Val::get_map(content, "rules"), "movement"),
-                                         "path_river_penalty");
+    const int64_t penalty = rule(content, "movement", "path_river_penalty");
     std::vector<int64_t> path = Pathing::path_to(Pathing::flood(index, from, penalty), target);
     if (path.empty()) return Value::object();
     if (static_cast<int64_t>(path.size()) > Rules::MAX_PATH) path.resize(Rules::MAX_PATH);
@@ -285,7 +285,7 @@ void OrderDraft::set_recruit(const Value& army, Value queue) {
 
 bool OrderDraft::recruit_add(const Value& army, std::string_view unit_id) {
     Value queue = recruit_of(army);
-    const bool room = Val::size(queue) < _rule("army", "queue_max");
+    const bool room = Val::size(queue) < rule(_content, "army", "queue_max");
     if (room) queue.push_back(std::string(unit_id));
     set_recruit(army, std::move(queue));
     return room;
@@ -357,7 +357,7 @@ void OrderDraft::toggle_whisper(int64_t to, std::string_view kind) {
             kept.push_back(w);
     }
     if (!found) {
-        if (Val::size(kept) >= _rule("intrigue", "max_whispers_per_round")) return;
+        if (Val::size(kept) >= rule(_content, "intrigue", "max_whispers_per_round")) return;
         kept.push_back({{"to", to}, {"kind", std::string(kind)}});
     }
     if (kept.empty())

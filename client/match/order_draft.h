@@ -78,7 +78,6 @@ class OrderDraft : public QObject {
     Value& _diplomacy();
     // The order that `toggle_stance` and `set_stratagem` edit.
     Value _editable(const Value& army) const;
-    int64_t _rule(std::string_view group, std::string_view key) const;
 
     std::shared_ptr<Value> _data;
     const Value& _content;
