@@ -153,11 +153,7 @@ void TableRenderer::initialize() {
 
 void TableRenderer::release() {
     if (!m_ready) return;
-    for (auto& [key, mesh] : m_meshes) {
-        m_gl.glDeleteVertexArrays(1, &mesh->vao);
-        m_gl.glDeleteBuffers(1, &mesh->vbo);
-        m_gl.glDeleteBuffers(1, &mesh->ibo);
-    }
+    for (auto& [key, mesh] : m_meshes) _free(*mesh);
     m_meshes.clear();
     for (auto& [key, texture] : m_images) m_gl.glDeleteTextures(1, &texture.id);
     m_images.clear();
@@ -176,13 +172,17 @@ void TableRenderer::release() {
     m_ready = false;
 }
 
+void TableRenderer::_free(const GpuMesh& mesh) {
+    m_gl.glDeleteVertexArrays(1, &mesh.vao);
+    m_gl.glDeleteBuffers(1, &mesh.vbo);
+    m_gl.glDeleteBuffers(1, &mesh.ibo);
+}
+
 TableRenderer::GpuMesh* TableRenderer::_mesh(const std::shared_ptr<const MeshData>& mesh) {
     auto it = m_meshes.find(mesh.get());
     if (it != m_meshes.end() && !it->second->source.expired()) return it->second.get();
     if (it != m_meshes.end()) {  // the address of a freed mesh, taken by a new one
-        m_gl.glDeleteVertexArrays(1, &it->second->vao);
-        m_gl.glDeleteBuffers(1, &it->second->vbo);
-        m_gl.glDeleteBuffers(1, &it->second->ibo);
+        _free(*it->second);
         m_meshes.erase(it);
     }
     auto gpu = std::make_unique<GpuMesh>();
@@ -239,20 +239,22 @@ TableRenderer::GpuMesh* TableRenderer::_mesh(const std::shared_ptr<const MeshDat
     return out;
 }
 
-unsigned TableRenderer::_image(const QImage& image, bool nearest) {
-    Texture& t = m_images[&image];
-    if (t.id && t.key == image.cacheKey()) return t.id;
-    if (!t.id) m_gl.glGenTextures(1, &t.id);
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    m_gl.glBindTexture(GL_TEXTURE_2D, t.id);
+void TableRenderer::_upload(unsigned id, const QImage& rgba, int filter) {
+    m_gl.glBindTexture(GL_TEXTURE_2D, id);
     m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA,
                       GL_UNSIGNED_BYTE, rgba.constBits());
-    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+unsigned TableRenderer::_image(const QImage& image, bool nearest) {
+    Texture& t = m_images[&image];
+    if (t.id && t.key == image.cacheKey()) return t.id;
+    if (!t.id) m_gl.glGenTextures(1, &t.id);
+    _upload(t.id, image.convertToFormat(QImage::Format_RGBA8888), nearest ? GL_NEAREST : GL_LINEAR);
     t.key = image.cacheKey();
     return t.id;
 }
@@ -260,9 +262,7 @@ unsigned TableRenderer::_image(const QImage& image, bool nearest) {
 void TableRenderer::_prune() {
     for (auto it = m_meshes.begin(); it != m_meshes.end();) {
         if (it->second->source.expired()) {
-            m_gl.glDeleteVertexArrays(1, &it->second->vao);
-            m_gl.glDeleteBuffers(1, &it->second->vbo);
-            m_gl.glDeleteBuffers(1, &it->second->ibo);
+            _free(*it->second);
             it = m_meshes.erase(it);
         } else {
             ++it;
@@ -428,14 +428,7 @@ void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, Q
         p.end();
         m_atlas_image = atlas;
         if (!m_atlas) m_gl.glGenTextures(1, &m_atlas);
-        m_gl.glBindTexture(GL_TEXTURE_2D, m_atlas);
-        m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.width(), atlas.height(), 0, GL_RGBA,
-                          GL_UNSIGNED_BYTE, atlas.constBits());
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        _upload(m_atlas, atlas, GL_LINEAR);
     }
     const QVector3D right = camera.right();
     const QVector3D up = QVector3D::crossProduct(right, camera.forward());

@@ -55,7 +55,11 @@ class TableRenderer {
     struct Batch;
 
     GpuMesh* _mesh(const std::shared_ptr<const MeshData>& mesh);
+    // Deletes the mesh's vertex array and buffers.
+    void _free(const GpuMesh& mesh);
     unsigned _image(const QImage& image, bool nearest);
+    // Fills texture `id` from an image of four bytes a pixel, clamped at its edges.
+    void _upload(unsigned id, const QImage& rgba, int filter);
     QOpenGLShaderProgram* _program(const char* vertex, const char* fragment, bool quiet);
     void _collect(SceneNode& node, const QMatrix4x4& parent, std::vector<Batch>& opaque,
                   std::vector<Batch>& surfaces, std::vector<Batch>& marks,
