@@ -6,16 +6,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include "bench/bench_data.h"
 #include "client/map/hex_map_view.h"
 #include "client/map/table_camera.h"
-#include "rules/content/content_db.h"
 #include "tests/support/large_table.h"
 
 namespace {
 
 const Value& content() {
-    static const Value c = Val::get(ContentDb::load_all(SO_CONTENT_DIR), "data");
-    return c;
+    return BenchData::shipped_content();
 }
 
 void BM_TableFrameLarge(benchmark::State& state) {
