@@ -20,12 +20,12 @@ void add_marker(SceneNode* layer, QVector3D at, std::shared_ptr<const MeshData> 
 }  // namespace
 
 void SiteMarkers::build(const BoardGrid& grid) {
-    const auto keep = Shapes::box(QVector3D(KEEP_WIDTH, KEEP_HEIGHT, KEEP_DEPTH));
+    const auto keep = Shapes::box(KEEP_SIZE);
     for (std::size_t seat = 0; seat < grid.starts().size(); ++seat) {
         const int64_t cell = grid.starts()[seat];
         if (cell < 0) continue;
         const auto number = static_cast<int64_t>(seat);
-        add_marker(this, grid.cell_position(cell), keep, UiKit::seat_color(number), KEEP_HEIGHT,
+        add_marker(this, grid.cell_position(cell), keep, UiKit::seat_color(number), KEEP_SIZE.y(),
                    UiKit::t(QStringLiteral("MARKER_START"), Value{{"seat", number + 1}}));
     }
     const auto spike = Shapes::cylinder(4, 0, SPIKE_RADIUS, SPIKE_HEIGHT);
