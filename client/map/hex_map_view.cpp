@@ -26,11 +26,7 @@ HexMapView::HexMapView(QWidget* parent)
 HexMapView::~HexMapView() {
     // The context outlives this part of the object: its last signal must not reach us.
     disconnect(m_context_gone);
-    if (m_renderer.initialized() && context()) {
-        makeCurrent();
-        m_renderer.release();
-        doneCurrent();
-    }
+    if (context()) _release_gl();
     // The nodes go before the grid and fog they were built on.
     delete m_scene;
 }
@@ -183,11 +179,6 @@ void HexMapView::_release_gl() {
     makeCurrent();
     m_renderer.release();
     doneCurrent();
-}
-
-void HexMapView::resizeGL(int w, int h) {
-    (void)w;
-    (void)h;
 }
 
 void HexMapView::paintGL() {

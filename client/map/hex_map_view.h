@@ -70,7 +70,6 @@ class HexMapView : public QOpenGLWidget {
   protected:
     void initializeGL() override;
     void paintGL() override;
-    void resizeGL(int w, int h) override;
 
   private:
     void _release_gl();
