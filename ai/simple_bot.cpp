@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "rules/base/hex.h"
+#include "rules/diplomacy/diplomacy.h"
+
 namespace SimpleBot {
 
 namespace {
@@ -26,6 +29,25 @@ const Value& style_profile(const Value& content, std::string_view style) {
 
 int64_t income_pct(const Value& content, int64_t level) {
     return Val::get_int(profile(content, level), "income_pct");
+}
+
+const Value& _rules_group(const Value& content, std::string_view group) {
+    return Val::get_map(Val::get_map(content, "rules"), group);
+}
+
+int64_t _width(const Value& view) {
+    return std::max<int64_t>(Val::get_int(Val::get_map(view, "map"), "width"), 1);
+}
+
+bool _enemy_near(const Value& view, int64_t cell, int64_t radius) {
+    const int64_t seat = Val::get_int(view, "me", -1);
+    const int64_t width = _width(view);
+    for (const Value& army : Val::get_list(view, "armies")) {
+        const int64_t owner = Val::get_int(army, "owner", -1);
+        if (owner < 0 || !Diplomacy::hostile(view, seat, owner)) continue;
+        if (Hex::cell_distance(cell, Val::get_int(army, "cell"), width) <= radius) return true;
+    }
+    return false;
 }
 
 int64_t _holds_of(const Value& view, int64_t seat) {

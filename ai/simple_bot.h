@@ -41,6 +41,12 @@ Value plan(const Value& view, const Value& content, RulesRng& rng, int64_t level
 // The planning steps, in the order plan runs them; public for tests.
 
 // Shared small queries.
+// The content's rules group of that name; an empty map when it has none.
+const Value& _rules_group(const Value& content, std::string_view group);
+// The view's map width, at least 1.
+int64_t _width(const Value& view);
+// Whether an army of a seat hostile to the view's seat stands within `radius` of the cell.
+bool _enemy_near(const Value& view, int64_t cell, int64_t radius);
 int64_t _wanted_holds(const Value& view, const Value& style);
 int64_t _holds_of(const Value& view, int64_t seat);
 // Own strongholds in the view's order.
@@ -109,7 +115,6 @@ void _plan_armies(const Value& view, const Value& content, RulesRng& rng, const 
                   const Value& style, const std::set<int64_t>& mustering, int64_t lords_command,
                   Value& orders);
 int64_t _land_value(const Value& view, int64_t cell, const Value& content);
-bool _enemy_near(const Value& view, int64_t cell, int64_t radius);
 int64_t _bombard_target(const Value& view, const Value& army, const Value& content);
 
 // Verdict.

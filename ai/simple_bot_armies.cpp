@@ -21,14 +21,6 @@ constexpr int64_t BULWARK_PURSE = 4;
 constexpr int64_t BULWARK_RADIUS = 3;
 constexpr int64_t MARCH_KEEP = 2;
 
-const Value& _rules_group(const Value& content, std::string_view group) {
-    return Val::get_map(Val::get_map(content, "rules"), group);
-}
-
-int64_t _width(const Value& view) {
-    return std::max<int64_t>(Val::get_int(Val::get_map(view, "map"), "width"), 1);
-}
-
 int64_t _cost_at(const Pathing::FloodResult& flood, int64_t cell) {
     if (cell < 0 || cell >= static_cast<int64_t>(flood.cost.size())) return Pathing::FAR;
     return flood.cost[static_cast<std::size_t>(cell)];
@@ -62,17 +54,6 @@ int64_t _land_value(const Value& view, int64_t cell, const Value& content) {
         value += Val::get_int(def, "yield_materiel") + Val::get_int(def, "yield_energy");
     }
     return value;
-}
-
-bool _enemy_near(const Value& view, int64_t cell, int64_t radius) {
-    const int64_t seat = Val::get_int(view, "me", -1);
-    const int64_t width = _width(view);
-    for (const Value& army : Val::get_list(view, "armies")) {
-        const int64_t owner = Val::get_int(army, "owner", -1);
-        if (owner < 0 || !Diplomacy::hostile(view, seat, owner)) continue;
-        if (Hex::cell_distance(cell, Val::get_int(army, "cell"), width) <= radius) return true;
-    }
-    return false;
 }
 
 int64_t _bombard_target(const Value& view, const Value& army, const Value& content) {

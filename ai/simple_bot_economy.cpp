@@ -4,8 +4,6 @@
 #include <array>
 
 #include "ai/simple_bot.h"
-#include "rules/base/hex.h"
-#include "rules/diplomacy/diplomacy.h"
 #include "rules/economy/economy.h"
 #include "rules/economy/research.h"
 #include "rules/economy/settlements.h"
@@ -43,10 +41,6 @@ const std::vector<WorkStep>& _focus_steps(std::string_view focus) {
     if (focus == "military") return military;
     if (focus == "economy") return economy;
     return none;
-}
-
-const Value& _rules_group(const Value& content, std::string_view group) {
-    return Val::get_map(Val::get_map(content, "rules"), group);
 }
 
 const Value& _faction_of(const Value& player, const Value& content) {
@@ -145,16 +139,7 @@ LordCost _plan_raise_lords(const Value& view, const Value& content, const Value&
 
 bool _is_threatened(const Value& view, const Value& hold, const Value& style) {
     const int64_t radius = Val::get_int(style, "threat_radius");
-    if (radius <= 0) return false;
-    const int64_t seat = Val::get_int(view, "me", -1);
-    const int64_t width = std::max<int64_t>(Val::get_int(Val::get_map(view, "map"), "width"), 1);
-    const int64_t cell = Val::get_int(hold, "cell");
-    for (const Value& army : Val::get_list(view, "armies")) {
-        const int64_t owner = Val::get_int(army, "owner", -1);
-        if (owner < 0 || !Diplomacy::hostile(view, seat, owner)) continue;
-        if (Hex::cell_distance(cell, Val::get_int(army, "cell"), width) <= radius) return true;
-    }
-    return false;
+    return radius > 0 && _enemy_near(view, Val::get_int(hold, "cell"), radius);
 }
 
 bool _has_faction_tech(const Value& player, const Value& content) {

@@ -132,8 +132,7 @@ void _plan_verdict(const Value& view, const Value& content, Value& orders) {
         }
     }
     if (!chosen) {
-        const int64_t width =
-            std::max<int64_t>(Val::get_int(Val::get_map(view, "map"), "width"), 1);
+        const int64_t width = _width(view);
         int64_t best = VERDICT_REACH + 1;
         for (const Value* target : targets) {
             const int64_t cell = Val::get_int(*target, "cell");
