@@ -7,8 +7,6 @@
 
 #include "ai/simple_bot.h"
 #include "net/match_store.h"
-#include "net/records.h"
-#include "rules/base/seed_plan.h"
 #include "rules/match/game_setup.h"
 #include "rules/rules.h"
 
@@ -61,9 +59,8 @@ std::shared_ptr<LocalSession> LocalSession::create(
     for (int draw = 0; draw < ID_DRAWS && s->id_.empty(); ++draw) {
         const std::string id = stamp + "-" + std::to_string(ports.entropy->next_u32() % 10000);
         const std::filesystem::path path = MatchStore::path_of(ports, id);
-        std::filesystem::path side = path;
-        side += ".tmp";
-        if (!ports.files->exists(path) && !ports.files->exists(side)) s->id_ = id;
+        if (!ports.files->exists(path) && !ports.files->exists(MatchStore::side_of(path)))
+            s->id_ = id;
     }
     if (s->id_.empty()) return refuse("no free match id");
 

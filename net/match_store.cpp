@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view NOT_AN_OBJECT = "the file is not a JSON object";
 
-std::filesystem::path side_of(const std::filesystem::path& file) {
-    std::filesystem::path side = file;
-    side += ".tmp";
-    return side;
-}
-
 bool all_digits(std::string_view s, size_t lo, size_t hi) {
     if (s.size() < lo || s.size() > hi) return false;
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -42,7 +36,7 @@ bool plain_and_in_range(const Value& v) {
         case Value::value_t::number_integer:
         case Value::value_t::number_unsigned: {
             const std::optional<int64_t> n = Val::as_int(v);
-            return n && *n<MAX_STATE_INT&& * n> - MAX_STATE_INT;
+            return n && -MAX_STATE_INT < *n && *n < MAX_STATE_INT;
         }
         case Value::value_t::array:
         case Value::value_t::object:
@@ -214,6 +208,12 @@ std::filesystem::path dir(const NetPorts& ports) {
 
 std::filesystem::path path_of(const NetPorts& ports, std::string_view match_id) {
     return dir(ports) / (std::string(match_id) + ".json");
+}
+
+std::filesystem::path side_of(const std::filesystem::path& file) {
+    std::filesystem::path side = file;
+    side += ".tmp";
+    return side;
 }
 
 std::string replace_file(const NetPorts& ports, const std::filesystem::path& file,

@@ -55,6 +55,8 @@ bool is_match_id(std::string_view id);
 
 std::filesystem::path dir(const NetPorts& ports);
 std::filesystem::path path_of(const NetPorts& ports, std::string_view match_id);
+// The side file a write goes through: the file's name followed by ".tmp".
+std::filesystem::path side_of(const std::filesystem::path& file);
 
 Loaded load_match(const NetPorts& ports, const std::string& match_id, const Value& content,
                   bool build = true);
