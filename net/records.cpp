@@ -92,14 +92,15 @@ Value entry_for(const LocalSession& session) {
     for (int64_t seat = 0; seat < Val::size(players); ++seat) {
         const Value& p = players[seat];
         const int64_t vp = Val::get_int(p, "vp");
+        const bool winner = won(seat);
         int64_t place = 1;
-        if (!won(seat))
+        if (!winner)
             for (const Value& other : players)
                 if (Val::get_int(other, "vp") > vp) ++place;
         seats.push_back({{"seat", seat},
                          {"faction", Val::get_text(p, "faction")},
                          {"vp", vp},
-                         {"won", won(seat)},
+                         {"won", winner},
                          {"place", place},
                          {"human", std::find(humans.begin(), humans.end(), seat) != humans.end()}});
     }

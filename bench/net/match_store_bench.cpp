@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_data.h"
 #include "net/local_session.h"
 #include "net/match_store.h"
-#include "rules/content/content_db.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/temp_dir.h"
 
@@ -17,8 +17,7 @@ namespace {
 constexpr int LATE_ROUNDS = 40;
 
 const Value& content() {
-    static const Value loaded = Val::get(ContentDb::load_all(SO_CONTENT_DIR), "data");
-    return loaded;
+    return BenchData::shipped_content();
 }
 
 // The largest preset by rounds.
