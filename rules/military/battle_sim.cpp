@@ -1,15 +1,15 @@
 // The battle engine over typed tables: shooting, charges, melee, morale and stepping up.
 #include "rules/military/battle_sim.h"
 
-#include "rules/military/battle_log.h"
-
 #include <algorithm>
+
+#include "rules/military/battle.h"
+#include "rules/military/battle_log.h"
 
 namespace {
 
 using namespace std::string_view_literals;
 
-constexpr std::string_view SIDE_NAME[2] = {"a", "d"};
 // Far above any legal attack (60 models of 15 dice); keeps a corrupt pool from rolling for ever.
 constexpr int64_t MAX_DICE = 4096;
 
@@ -184,7 +184,7 @@ void BattleSim::load(const Value& battle, const Value& attacker, const Value& de
         side.mods.save_cover = Mods::value(m, "save_cover");
         side.stance = Val::get_text(Val::get_map(army, "order"), "stance");
         side.charges = side.stance == "assault";
-        side.lost = Val::get_int(lost, SIDE_NAME[s]);
+        side.lost = Val::get_int(lost, Battle::SIDES[static_cast<std::size_t>(s)]);
         side.army = Val::get_int(army, "id");
         side.owner = Val::get_int(army, "owner", -1);
         side.garrison = Val::get_bool(army, "garrison");
