@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/base/canon.h"
+#include "rules/match/round_events.h"
 #include "rules/military/battle_sim.h"
 #include "tests/rules/military/battle_fixture.h"
 
@@ -427,6 +428,43 @@ int64_t logged_dice(const Value& log) {
     return n;
 }
 
+// The log builds its events itself, for speed; each must equal the catalogue's builder made
+// from the same fields, key order included.
+void expect_catalogue_shapes(const Value& log) {
+    namespace E = RoundEvents;
+    auto i = [](const Value& e, const char* k) { return Val::get_int(e, k); };
+    auto t = [](const Value& e, const char* k) { return Val::get_text(e, k); };
+    auto side = [&](const Value& s) {
+        return E::battle_side(i(s, "army"), i(s, "owner"), Val::get_bool(s, "garrison"),
+                              t(s, "stance"), Val::get(s, "squads"));
+    };
+    for (const Value& e : log) {
+        const std::string kind = t(e, "t");
+        Value rebuilt;
+        if (kind == "battle_state")
+            rebuilt =
+                E::battle_state(i(e, "cell"), i(e, "round"), i(e, "age"),
+                                Val::get_bool(e, "meeting"), i(e, "cover"), Val::get(e, "locks"),
+                                side(Val::get(e, "a")), side(Val::get(e, "d")));
+        else if (kind == "charge")
+            rebuilt =
+                E::charge(i(e, "cell"), t(e, "side"), i(e, "squad"), i(e, "target"),
+                          Val::get(e, "dice"), i(e, "total"), i(e, "need"), Val::get_bool(e, "ok"));
+        else if (kind == "attack")
+            rebuilt = E::attack(i(e, "cell"), i(e, "round"), t(e, "phase"), t(e, "side"),
+                                i(e, "squad"), i(e, "target"), i(e, "hit_on"), Val::get(e, "hit"),
+                                i(e, "wound_on"), Val::get(e, "wound"), i(e, "save_on"),
+                                Val::get(e, "save"), i(e, "damage"));
+        else if (kind == "morale")
+            rebuilt =
+                E::morale(i(e, "cell"), i(e, "round"), t(e, "side"), i(e, "squad"),
+                          Val::get(e, "dice"), i(e, "total"), i(e, "leadership"), t(e, "result"));
+        else
+            ADD_FAILURE() << "a battle log holds a " << kind;
+        EXPECT_EQ(rebuilt.dump(), e.dump());
+    }
+}
+
 class BattleSeeds : public ::testing::TestWithParam<int64_t> {};
 
 TEST_P(BattleSeeds, TheLogReplaysAndHoldsEveryDraw) {
@@ -447,6 +485,7 @@ TEST_P(BattleSeeds, TheLogReplaysAndHoldsEveryDraw) {
         EXPECT_EQ(Canon::to_text(Value::array({battle, a, d})),
                   Canon::to_text(Value::array({battle2, a2, d2})));
         replay(log, content);
+        expect_catalogue_shapes(log);
         const Value& last = log.back();
         EXPECT_EQ(Canon::to_text(Val::get_list(Val::get(last, "a"), "squads")),
                   Canon::to_text(Val::get_list(a, "squads")));
