@@ -28,11 +28,6 @@ bool _same_pair(const Value& t, int64_t a, int64_t b) {
     return (*ta == a && *tb == b) || (*ta == b && *tb == a);
 }
 
-bool _is_living_seat(const Value& state, int64_t seat) {
-    const Value* player = StateQuery::player_of(state, seat);
-    return player && Val::get_bool(*player, "alive");
-}
-
 // The first offer in "offers" from `from` to `to`, or nullptr.
 const Value* _offer(const Value& state, int64_t from, int64_t to) {
     for (const Value& o : Val::get_list(state, "offers")) {
@@ -47,7 +42,7 @@ std::string _offer_problem(const Value& state, int64_t player_id, const Value& o
         if (!Val::is_map(entry)) return std::string(OFFER_NEEDS_TO);
         std::optional<int64_t> to = Val::find_int(entry, "to");
         if (!to) return std::string(OFFER_NEEDS_TO);
-        if (*to == player_id || !_is_living_seat(state, *to)) return std::string(OFFER_BAD_TO);
+        if (*to == player_id || !StateQuery::is_alive(state, *to)) return std::string(OFFER_BAD_TO);
         const Value& type = Val::get(entry, "type");
         if (!Val::is_text(type) || !Val::one_of(Val::to_text(type), TYPES)) {
             return std::string(UNKNOWN_TYPE);
@@ -119,7 +114,7 @@ std::vector<Act> _legal_acts(const Value& state, const std::map<int64_t, Value>&
                              Value& events) {
     std::vector<Act> acts;
     for (const auto& [seat, orders] : orders_by_player) {
-        if (!_is_living_seat(state, seat)) continue;
+        if (!StateQuery::is_alive(state, seat)) continue;
         const Value* diplomacy = Val::is_map(orders) ? Val::find(orders, "diplomacy") : nullptr;
         Value order = diplomacy ? *diplomacy : Value::object();
         std::string why = problem(state, seat, order);

@@ -23,11 +23,6 @@ const Value& _intrigue(const Value& content) {
     return Val::get_map(Val::get_map(content, "rules"), "intrigue");
 }
 
-bool _alive(const Value& state, int64_t seat) {
-    const Value* player = StateQuery::player_of(state, seat);
-    return player && Val::get_bool(*player, "alive");
-}
-
 bool _known_kind(const Value& kind) {
     return Val::is_text(kind) && Val::one_of(Val::to_text(kind), WHISPER_KINDS);
 }
@@ -44,7 +39,7 @@ std::string _entry_problem(const Value& state, int64_t player_id, const Value& e
     if (!entry.is_object()) return std::string(NOT_A_MAP);
     const std::optional<int64_t> to = Val::find_int(entry, "to");
     if (!to) return std::string(NO_TARGET);
-    if (*to == player_id || !_alive(state, *to))
+    if (*to == player_id || !StateQuery::is_alive(state, *to))
         return "whispers: cannot target player " + std::to_string(*to);
     const Value* kind = Val::find(entry, "kind");
     if (!kind || !_known_kind(*kind)) return "whispers: unknown kind '" + _kind_text(kind) + "'";
@@ -135,7 +130,7 @@ void run(Value& state, const std::map<int64_t, Value>& orders_by_player, const V
     const int64_t round = Val::get_int(state, "round");
     Value cast = Value::array();
     for (const auto& [seat, orders] : orders_by_player) {
-        if (!_alive(state, seat)) continue;
+        if (!StateQuery::is_alive(state, seat)) continue;
         const Value& whispers = Val::get(orders, "whispers");
         if (whispers.is_null() || (whispers.is_array() && whispers.empty())) continue;
         const std::vector<std::string> why = problems(state, seat, whispers, content);

@@ -93,6 +93,10 @@ const Value* player_of(const Value& state, int64_t seat) {
 Value* player_of(Value& state, int64_t seat) {
     return _player_of(state, seat);
 }
+bool is_alive(const Value& state, int64_t seat) {
+    const Value* player = _player_of(state, seat);
+    return player && Val::get_bool(*player, "alive");
+}
 const Value& faction_of(const Value& state, int64_t seat, const Value& content) {
     const Value* player = _player_of(state, seat);
     if (!player) return Val::empty_map();

@@ -27,6 +27,8 @@ std::map<int64_t, int64_t> claim_owners(const Value& state, const Value& content
 // The seat's entry of "players", of whatever kind; nullptr for a seat outside the list.
 const Value* player_of(const Value& state, int64_t seat);
 Value* player_of(Value& state, int64_t seat);
+// Whether the seat has an entry of "players" marked "alive".
+bool is_alive(const Value& state, int64_t seat);
 // The seat's faction record in the content; an empty map for the neutral side and unknown seats.
 const Value& faction_of(const Value& state, int64_t seat, const Value& content);
 // The seat's own capital when it holds it, else its first owned stronghold in list order.

@@ -242,16 +242,11 @@ void _plunder(Value& state, const Value& content, Claims& claims, Value& events)
     }
 }
 
-bool _alive(const Value& state, int64_t seat) {
-    const Value* player = StateQuery::player_of(state, seat);
-    return player && Val::get_bool(*player, "alive");
-}
-
 // The living seat with the most VP, above 0; the lower seat on equal VP; -1 when none.
 int64_t _leader(const Value& state) {
     int64_t leader = -1, best = 0;
     for (int64_t seat = 0; seat < _seats(state); ++seat) {
-        if (!_alive(state, seat)) continue;
+        if (!StateQuery::is_alive(state, seat)) continue;
         const int64_t vp = Val::get_int(*StateQuery::player_of(state, seat), "vp");
         if (vp > best) leader = seat, best = vp;
     }
@@ -294,7 +289,7 @@ void _score(Value& state, const Value& content, Value& events) {
         earned[owner] = Sat::add(earned[owner], Val::get_int(scoring, "capital_vp"));
     }
     for (const auto& [seat, vp] : earned) {
-        if (!_alive(state, seat)) continue;
+        if (!StateQuery::is_alive(state, seat)) continue;
         _add_to(*StateQuery::player_of(state, seat), "vp", vp);
         events.push_back(RoundEvents::scored(seat, vp));
     }
@@ -309,9 +304,9 @@ Value _top_seats(const Value& state) {
     Value winners = Value::array();
     int64_t best = std::numeric_limits<int64_t>::min();
     for (int64_t seat = 0; seat < _seats(state); ++seat)
-        if (_alive(state, seat)) best = std::max(best, _vp(state, seat));
+        if (StateQuery::is_alive(state, seat)) best = std::max(best, _vp(state, seat));
     for (int64_t seat = 0; seat < _seats(state); ++seat)
-        if (_alive(state, seat) && _vp(state, seat) == best) winners.push_back(seat);
+        if (StateQuery::is_alive(state, seat) && _vp(state, seat) == best) winners.push_back(seat);
     return winners;
 }
 
@@ -330,7 +325,7 @@ int64_t _capital_owner(const Value& state) {
 void _score_agendas(Value& state, const Value& content, Value& events) {
     const Value& agendas = Val::get_map(content, "agendas");
     for (int64_t seat = 0; seat < _seats(state); ++seat) {
-        if (!_alive(state, seat)) continue;
+        if (!StateQuery::is_alive(state, seat)) continue;
         const std::vector<std::string> ids =
             Val::text_list(Val::get_list(*StateQuery::player_of(state, seat), "agendas"));
         for (const std::string& id : ids) {
@@ -345,7 +340,7 @@ void _score_agendas(Value& state, const Value& content, Value& events) {
 void _finish(Value& state, const Value& content, Value& events) {
     int64_t living = 0, top = std::numeric_limits<int64_t>::min();
     for (int64_t seat = 0; seat < _seats(state); ++seat)
-        if (_alive(state, seat)) ++living, top = std::max(top, _vp(state, seat));
+        if (StateQuery::is_alive(state, seat)) ++living, top = std::max(top, _vp(state, seat));
     const int64_t capital_owner = _capital_owner(state);
     std::string_view reason;
     if (capital_owner >= 0 || living <= 1)
@@ -365,7 +360,7 @@ void _finish(Value& state, const Value& content, Value& events) {
             winners.push_back(capital_owner);
         else
             for (int64_t seat = 0; seat < _seats(state); ++seat)
-                if (_alive(state, seat)) winners.push_back(seat);
+                if (StateQuery::is_alive(state, seat)) winners.push_back(seat);
     }
     _score_agendas(state, content, events);
     if (reason != "all_capitals") winners = _top_seats(state);

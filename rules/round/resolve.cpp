@@ -25,11 +25,6 @@ namespace {
 
 constexpr std::string_view NOT_AN_OBJECT = "not an object";
 
-bool _alive(const Value& state, int64_t seat) {
-    const Value* player = StateQuery::player_of(state, seat);
-    return player && Val::get_bool(*player, "alive");
-}
-
 // Takes `cost` from the seat's Command when it covers it.
 bool _pay(Value& player, int64_t cost) {
     const int64_t have = Val::get_int(player, "command");
@@ -232,7 +227,7 @@ Value resolve(const Value& state, const std::map<int64_t, Value>& orders_by_seat
     // Only the living seats of the match give orders, in every stage; the others are skipped.
     std::map<int64_t, Value> orders;
     for (const auto& [seat, o] : orders_by_seat)
-        if (_is_seat(next, seat) && _alive(next, seat)) orders.emplace(seat, o);
+        if (_is_seat(next, seat) && StateQuery::is_alive(next, seat)) orders.emplace(seat, o);
     // What each seat sees as the round begins; only its verdict judges by it, so a seat that
     // names none needs none.
     std::map<int64_t, std::set<int64_t>> sight;
