@@ -16,7 +16,7 @@ class Screen : public QWidget {
     // Builds the whole screen again at the current scale (after `clear` of the kit).
     virtual void rebuild() {}
 
-  signals:
+  Q_SIGNALS:
     void match_chosen(std::shared_ptr<MatchSession> session);
     void preview_chosen();
     void proof_chosen();

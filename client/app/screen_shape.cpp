@@ -60,8 +60,8 @@ void ScreenShape::fit_size(QSize pixels) {
     const bool scale_moved = scale != shape().scale;
     shape().design = design;
     shape().scale = scale;
-    if (design_moved) emit watch()->design_changed(design);
-    if (scale_moved) emit watch()->scale_changed(scale);
+    if (design_moved) Q_EMIT watch()->design_changed(design);
+    if (scale_moved) Q_EMIT watch()->scale_changed(scale);
 }
 
 bool ScreenShape::is_landscape(QSizeF size) {

@@ -14,7 +14,7 @@ class ShapeWatch : public QObject {
   public:
     using QObject::QObject;
 
-  signals:
+  Q_SIGNALS:
     void design_changed(QSize design);
     void scale_changed(double scale);
 

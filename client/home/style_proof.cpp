@@ -97,7 +97,7 @@ void StyleProof::rebuild() {
     add_art(col, QStringLiteral("ui_button"), 3);
 
     KitButton* back = UiKit::button(
-        UiKit::t(QStringLiteral("BACK")), [this] { emit back_requested(); }, true);
+        UiKit::t(QStringLiteral("BACK")), [this] { Q_EMIT back_requested(); }, true);
     back->setObjectName(QStringLiteral("back"));
     sheet->add(back);
 }

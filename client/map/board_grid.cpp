@@ -20,10 +20,10 @@ double round_half_away(double v) {
 
 }  // namespace
 
-BoardGrid::BoardGrid(const Value& map, const Value& content) : m_content(&content) {
+BoardGrid::BoardGrid(const Value& map, const Value& content) : content_(&content) {
     if (!_read_terrain(map, content)) {
-        m_width = m_height = m_count = 0;
-        m_terrain.clear();
+        width_ = height_ = count_ = 0;
+        terrain_.clear();
         return;
     }
     _read_sites(map);
@@ -42,19 +42,19 @@ bool BoardGrid::_read_terrain(const Value& map, const Value& content) {
     const Value& table = Val::get_list(content, "terrain");
     const int64_t known = std::min(Val::size(ids), Val::size(table));
     for (int64_t n = 0; n < known; ++n) {
-        m_terrain_ids.push_back(Val::to_text(Val::at(ids, n)));
-        m_terrain_height.push_back(static_cast<double>(Val::get_int(Val::at(table, n), "height")) *
-                                   HEIGHT_UNIT);
+        terrain_ids_.push_back(Val::to_text(Val::at(ids, n)));
+        terrain_height_.push_back(static_cast<double>(Val::get_int(Val::at(table, n), "height")) *
+                                  HEIGHT_UNIT);
     }
-    m_terrain.reserve(static_cast<std::size_t>(cells));
+    terrain_.reserve(static_cast<std::size_t>(cells));
     for (const Value& t : *list) {
         const std::optional<int64_t> n = Val::as_int(t);
         if (!n || *n < 0 || *n >= known) return false;
-        m_terrain.push_back(static_cast<int32_t>(*n));
+        terrain_.push_back(static_cast<int32_t>(*n));
     }
-    m_width = *w;
-    m_height = *h;
-    m_count = cells;
+    width_ = *w;
+    height_ = *h;
+    count_ = cells;
     return true;
 }
 
@@ -68,43 +68,42 @@ void BoardGrid::_read_sites(const Value& map) {
         for (const Value& c : Val::is_list(river) ? river : Val::empty_list()) {
             cells.push_back(cell_of(c));
         }
-        m_rivers.push_back(std::move(cells));
+        rivers_.push_back(std::move(cells));
     }
-    for (const Value& c : Val::get_list(map, "starts")) m_starts.push_back(cell_of(c));
+    for (const Value& c : Val::get_list(map, "starts")) starts_.push_back(cell_of(c));
     for (const Value& c : Val::get_list(map, "relics")) {
-        if (cell_of(c) >= 0) m_relics.push_back(cell_of(c));
+        if (cell_of(c) >= 0) relics_.push_back(cell_of(c));
     }
 }
 
 QRectF BoardGrid::bounds() const {
-    if (m_count == 0) return {};
-    return {-SQRT3 / 2, -1, SQRT3 * (static_cast<double>(m_width) + 0.5),
-            1.5 * static_cast<double>(m_height - 1) + 2};
+    if (count_ == 0) return {};
+    return {-SQRT3 / 2, -1, SQRT3 * (static_cast<double>(width_) + 0.5),
+            1.5 * static_cast<double>(height_ - 1) + 2};
 }
 
 QVector3D BoardGrid::cell_position(int64_t cell) const {
     if (!on_map(cell)) return {};
-    const int64_t col = Hex::cell_col(cell, m_width), row = Hex::cell_row(cell, m_width);
+    const int64_t col = Hex::cell_col(cell, width_), row = Hex::cell_row(cell, width_);
     const double x = SQRT3 * (static_cast<double>(col) + 0.5 * static_cast<double>(row % 2));
     return {static_cast<float>(x), static_cast<float>(cell_height(cell)),
             static_cast<float>(1.5 * static_cast<double>(row))};
 }
 
 const std::string& BoardGrid::terrain_id(int64_t cell) const {
-    return on_map(cell) ? m_terrain_ids[static_cast<std::size_t>(terrain_number(cell))]
-                        : NO_TERRAIN;
+    return on_map(cell) ? terrain_ids_[static_cast<std::size_t>(terrain_number(cell))] : NO_TERRAIN;
 }
 
 int64_t BoardGrid::terrain_number_of(const std::string& id) const {
-    for (std::size_t n = 0; n < m_terrain_ids.size(); ++n) {
-        if (m_terrain_ids[n] == id) return static_cast<int64_t>(n);
+    for (std::size_t n = 0; n < terrain_ids_.size(); ++n) {
+        if (terrain_ids_[n] == id) return static_cast<int64_t>(n);
     }
     return -1;
 }
 
 const Value& BoardGrid::terrain_entry(int64_t cell) const {
     if (!on_map(cell)) return Val::empty_map();
-    return Val::at(Val::get_list(*m_content, "terrain"), terrain_number(cell));
+    return Val::at(Val::get_list(*content_, "terrain"), terrain_number(cell));
 }
 
 Hex::Axial BoardGrid::_axial_round(double qf, double rf) {
@@ -125,13 +124,13 @@ int64_t BoardGrid::cell_at(QVector3D point) const {
 }
 
 int64_t BoardGrid::cell_at(double x, double z) const {
-    if (m_count == 0 || !std::isfinite(x) || !std::isfinite(z)) return -1;
+    if (count_ == 0 || !std::isfinite(x) || !std::isfinite(z)) return -1;
     // Bounded before rounding, so no far point turns into a huge integer.
     const QRectF b = bounds();
     if (x < b.left() || x > b.right() || z < b.top() || z > b.bottom()) return -1;
     const double qf = (SQRT3 / 3 * x - z / 3) / HEX_RADIUS;
     const double rf = (2.0 / 3 * z) / HEX_RADIUS;
-    return Hex::axial_to_cell(_axial_round(qf, rf), m_width, m_height);
+    return Hex::axial_to_cell(_axial_round(qf, rf), width_, height_);
 }
 
 int64_t BoardGrid::cell_on_ray(QVector3D origin, QVector3D direction) const {
@@ -164,8 +163,8 @@ int BoardGrid::_wedge(double dx, double dz) {
 
 double BoardGrid::surface_height(double x, double z) const {
     const int64_t cell = cell_at(x, z);
-    if (cell < 0 || static_cast<std::size_t>(cell) >= m_cell_points.size()) return 0.0;
-    const CellRing& ring = m_cell_points[static_cast<std::size_t>(cell)];
+    if (cell < 0 || static_cast<std::size_t>(cell) >= cell_points_.size()) return 0.0;
+    const CellRing& ring = cell_points_[static_cast<std::size_t>(cell)];
     auto raised = [](double h) { return h < WATER_LEVEL ? WATER_LEVEL : h; };
     // The point's wedge of 30 degrees around the centre: away from the centre, no triangle of a
     // wedge two or more away can hold it, so only three wedges are tried, in ring order.

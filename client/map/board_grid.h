@@ -41,11 +41,11 @@ class BoardGrid {
     // content gives an empty grid.
     BoardGrid(const Value& map, const Value& content);
 
-    int64_t cell_count() const { return m_count; }
-    int64_t width() const { return m_width; }
-    int64_t height() const { return m_height; }
-    bool on_map(int64_t cell) const { return cell >= 0 && cell < m_count; }
-    const Value& content() const { return *m_content; }
+    int64_t cell_count() const { return count_; }
+    int64_t width() const { return width_; }
+    int64_t height() const { return height_; }
+    bool on_map(int64_t cell) const { return cell >= 0 && cell < count_; }
+    const Value& content() const { return *content_; }
 
     // The x/z rectangle that holds every hex whole (its y is the world z); empty for no map.
     QRectF bounds() const;
@@ -53,12 +53,11 @@ class BoardGrid {
     QVector3D cell_position(int64_t cell) const;
     // The terrain's height steps times HEIGHT_UNIT; 0 off the map.
     double cell_height(int64_t cell) const {
-        return on_map(cell) ? m_terrain_height[static_cast<std::size_t>(terrain_number(cell))]
-                            : 0.0;
+        return on_map(cell) ? terrain_height_[static_cast<std::size_t>(terrain_number(cell))] : 0.0;
     }
     const std::string& terrain_id(int64_t cell) const;
     int64_t terrain_number(int64_t cell) const {
-        return on_map(cell) ? m_terrain[static_cast<std::size_t>(cell)] : -1;
+        return on_map(cell) ? terrain_[static_cast<std::size_t>(cell)] : -1;
     }
     // The position of `id` in the map's terrain ids, -1 when absent.
     int64_t terrain_number_of(const std::string& id) const;
@@ -73,13 +72,13 @@ class BoardGrid {
     // The height of the drawn land at a point, at least WATER_LEVEL; 0 before the land exists.
     double surface_height(double x, double z) const;
 
-    std::vector<CellRing>& cell_points() { return m_cell_points; }
-    const std::vector<CellRing>& cell_points() const { return m_cell_points; }
+    std::vector<CellRing>& cell_points() { return cell_points_; }
+    const std::vector<CellRing>& cell_points() const { return cell_points_; }
 
     // The map's fixed sites, with cells off the map left out.
-    const std::vector<std::vector<int64_t>>& rivers() const { return m_rivers; }
-    const std::vector<int64_t>& starts() const { return m_starts; }  // -1 where off the map
-    const std::vector<int64_t>& relics() const { return m_relics; }
+    const std::vector<std::vector<int64_t>>& rivers() const { return rivers_; }
+    const std::vector<int64_t>& starts() const { return starts_; }  // -1 where off the map
+    const std::vector<int64_t>& relics() const { return relics_; }
 
     // Rounds fractional axial coordinates to a hex, halves away from zero, correcting the
     // coordinate that moved most.
@@ -91,15 +90,15 @@ class BoardGrid {
     bool _read_terrain(const Value& map, const Value& content);
     void _read_sites(const Value& map);
 
-    const Value* m_content;
-    int64_t m_width = 0;
-    int64_t m_height = 0;
-    int64_t m_count = 0;
-    std::vector<int32_t> m_terrain;          // per cell
-    std::vector<std::string> m_terrain_ids;  // per terrain number
-    std::vector<double> m_terrain_height;    // per terrain number
-    std::vector<CellRing> m_cell_points;
-    std::vector<std::vector<int64_t>> m_rivers;
-    std::vector<int64_t> m_starts;
-    std::vector<int64_t> m_relics;
+    const Value* content_;
+    int64_t width_ = 0;
+    int64_t height_ = 0;
+    int64_t count_ = 0;
+    std::vector<int32_t> terrain_;          // per cell
+    std::vector<std::string> terrain_ids_;  // per terrain number
+    std::vector<double> terrain_height_;    // per terrain number
+    std::vector<CellRing> cell_points_;
+    std::vector<std::vector<int64_t>> rivers_;
+    std::vector<int64_t> starts_;
+    std::vector<int64_t> relics_;
 };

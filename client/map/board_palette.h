@@ -3,7 +3,7 @@
 
 #include <QColor>
 
-#include "client/ui/ui_kit.h"
+#include "client/ui/ui_text.h"
 
 namespace BoardPalette {
 

@@ -12,10 +12,10 @@ uchar byte_of(double value) {
 }  // namespace
 
 FogTexture::FogTexture(const BoardGrid& grid)
-    : m_grid(grid),
-      m_image(static_cast<int>(grid.width()), static_cast<int>(grid.height()),
-              QImage::Format_RGBA8888) {
-    if (!m_image.isNull()) m_image.fill(QColor(255, 0, 0, 255));
+    : grid_(grid),
+      image_(static_cast<int>(grid.width()), static_cast<int>(grid.height()),
+             QImage::Format_RGBA8888) {
+    if (!image_.isNull()) image_.fill(QColor(255, 0, 0, 255));
 }
 
 namespace {
@@ -35,32 +35,32 @@ bool same_cells(const Value& list, const std::vector<int64_t>& cells) {
 }  // namespace
 
 bool FogTexture::show_cells(const Value& visible, const std::set<int64_t>& reach) {
-    const int64_t count = m_grid.cell_count();
-    if (m_painted && reach == m_reach && same_cells(visible, m_visible)) return false;
-    m_painted = true;
-    m_visible.clear();
+    const int64_t count = grid_.cell_count();
+    if (painted_ && reach == reach_ && same_cells(visible, visible_)) return false;
+    painted_ = true;
+    visible_.clear();
     for (const Value& v : Val::is_list(visible) ? visible : Val::empty_list()) {
-        if (const std::optional<int64_t> c = Val::as_int(v)) m_visible.push_back(*c);
+        if (const std::optional<int64_t> c = Val::as_int(v)) visible_.push_back(*c);
     }
-    m_reach = reach;
+    reach_ = reach;
 
-    m_seen.assign(static_cast<std::size_t>(count), 0);
-    for (const int64_t c : m_visible) {
-        if (m_grid.on_map(c)) m_seen[static_cast<std::size_t>(c)] = 1;
+    seen_.assign(static_cast<std::size_t>(count), 0);
+    for (const int64_t c : visible_) {
+        if (grid_.on_map(c)) seen_[static_cast<std::size_t>(c)] = 1;
     }
-    const int64_t width = m_grid.width();
+    const int64_t width = grid_.width();
     for (int64_t cell = 0; cell < count; ++cell) {
         const bool in_reach = reach.count(cell) != 0;
         double brightness = 1;
         if (!in_reach && !reach.empty()) brightness *= REACH_REST;
-        if (!m_seen[static_cast<std::size_t>(cell)]) brightness *= FOG_SHADE;
-        uchar* texel = m_image.scanLine(static_cast<int>(Hex::cell_row(cell, width))) +
+        if (!seen_[static_cast<std::size_t>(cell)]) brightness *= FOG_SHADE;
+        uchar* texel = image_.scanLine(static_cast<int>(Hex::cell_row(cell, width))) +
                        4 * Hex::cell_col(cell, width);
         texel[0] = byte_of(brightness);
         texel[1] = in_reach ? 255 : 0;
         texel[2] = 0;
         texel[3] = 255;
     }
-    ++m_writes;
+    ++writes_;
     return true;
 }

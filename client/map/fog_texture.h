@@ -19,20 +19,20 @@ class FogTexture {
     explicit FogTexture(const BoardGrid& grid);
 
     // RGBA8888, width x height texels, the cell's texel at (column, row).
-    const QImage& texture() const { return m_image; }
+    const QImage& texture() const { return image_; }
     // How many times the image was repainted for upload.
-    int64_t writes() const { return m_writes; }
+    int64_t writes() const { return writes_; }
 
     // Repaints for a view's "visible" cells and a move mode's reach (empty outside move mode);
     // false when both equal the last painted ones and nothing was done.
     bool show_cells(const Value& visible, const std::set<int64_t>& reach);
 
   private:
-    const BoardGrid& m_grid;
-    QImage m_image;
-    int64_t m_writes = 0;
-    bool m_painted = false;
-    std::vector<int64_t> m_visible;
-    std::set<int64_t> m_reach;
-    std::vector<uint8_t> m_seen;  // scratch, per cell
+    const BoardGrid& grid_;
+    QImage image_;
+    int64_t writes_ = 0;
+    bool painted_ = false;
+    std::vector<int64_t> visible_;
+    std::set<int64_t> reach_;
+    std::vector<uint8_t> seen_;  // scratch, per cell
 };

@@ -18,185 +18,185 @@
 
 HexMapView::HexMapView(QWidget* parent)
     : QOpenGLWidget(parent),
-      m_grid(std::make_unique<BoardGrid>(Value(), m_content)),
-      m_scene(new SceneNode(this)) {
-    connect(m_scene, &SceneNode::redraw_requested, this, [this] { update(); });
+      grid_(std::make_unique<BoardGrid>(Value(), content_)),
+      scene_(new SceneNode(this)) {
+    connect(scene_, &SceneNode::redraw_requested, this, [this] { update(); });
 }
 
 HexMapView::~HexMapView() {
     // The context outlives this part of the object: its last signal must not reach us.
-    disconnect(m_context_gone);
+    disconnect(context_gone_);
     if (context()) _release_gl();
     // The nodes go before the grid and fog they were built on.
-    delete m_scene;
+    delete scene_;
 }
 
 std::vector<SceneNode*> HexMapView::build_nodes() const {
     std::vector<SceneNode*> out;
-    for (const auto& n : m_build) {
+    for (const auto& n : build_) {
         if (n) out.push_back(n);
     }
     return out;
 }
 
 SceneNode* HexMapView::_keep(SceneNode* node) {
-    m_build.emplace_back(node);
+    build_.emplace_back(node);
     return node;
 }
 
 void HexMapView::build(const Value& map, const Value& content, bool show_sites) {
-    for (const auto& n : m_build) delete n.data();
-    m_build.clear();
-    m_ring = nullptr;
-    m_pieces = nullptr;
-    m_paths = nullptr;
+    for (const auto& n : build_) delete n.data();
+    build_.clear();
+    ring_ = nullptr;
+    pieces_ = nullptr;
+    paths_ = nullptr;
 
-    m_map = map;
-    m_content = content;
-    m_grid = std::make_unique<BoardGrid>(m_map, m_content);
-    m_fog = std::make_unique<FogTexture>(*m_grid);
-    TerrainBuilder terrain(*m_grid);
+    map_ = map;
+    content_ = content;
+    grid_ = std::make_unique<BoardGrid>(map_, content_);
+    fog_ = std::make_unique<FogTexture>(*grid_);
+    TerrainBuilder terrain(*grid_);
 
-    _keep(terrain.table(m_scene));
-    auto* land = _keep(new SceneNode(m_scene));
-    land->set_mesh(terrain.land(), terrain.material(m_fog.get(), false));
-    auto* water = _keep(new SceneNode(m_scene));
+    _keep(terrain.table(scene_));
+    auto* land = _keep(new SceneNode(scene_));
+    land->set_mesh(terrain.land(), terrain.material(fog_.get(), false));
+    auto* water = _keep(new SceneNode(scene_));
     if (auto sheet = terrain.water()) {
-        water->set_mesh(std::move(sheet), terrain.material(m_fog.get(), true));
+        water->set_mesh(std::move(sheet), terrain.material(fog_.get(), true));
     }
-    if (SceneNode* rivers = RiverMesh::build(*m_grid, m_scene)) _keep(rivers);
-    auto* scenery = new SceneryLayer(m_scene);
+    if (SceneNode* rivers = RiverMesh::build(*grid_, scene_)) _keep(rivers);
+    auto* scenery = new SceneryLayer(scene_);
     _keep(scenery);
-    scenery->build(*m_grid);
-    m_pieces = new PieceLayer(m_scene);
-    _keep(m_pieces);
-    m_pieces->setup(m_grid.get());
-    m_paths = new PathLayer(m_scene);
-    _keep(m_paths);
-    m_paths->setup(m_grid.get());
+    scenery->build(*grid_);
+    pieces_ = new PieceLayer(scene_);
+    _keep(pieces_);
+    pieces_->setup(grid_.get());
+    paths_ = new PathLayer(scene_);
+    _keep(paths_);
+    paths_->setup(grid_.get());
     if (show_sites) {
-        auto* sites = new SiteMarkers(m_scene);
+        auto* sites = new SiteMarkers(scene_);
         _keep(sites);
-        sites->build(*m_grid);
+        sites->build(*grid_);
     }
 
-    m_ring = _keep(new SceneNode(m_scene));
-    m_ring->set_mesh(Shapes::torus(0.78F, 0.95F, 6, 3),
-                     BoardPaint::overlay(BoardPalette::SELECTION));
-    m_ring->set_scale(QVector3D(1, 0.25F, 1));
-    m_ring->set_visible(false);
-    m_built = true;
+    ring_ = _keep(new SceneNode(scene_));
+    ring_->set_mesh(Shapes::torus(0.78F, 0.95F, 6, 3),
+                    BoardPaint::overlay(BoardPalette::SELECTION));
+    ring_->set_scale(QVector3D(1, 0.25F, 1));
+    ring_->set_visible(false);
+    built_ = true;
     update();
 }
 
 QRectF HexMapView::bounds() const {
-    return m_grid->bounds();
+    return grid_->bounds();
 }
 
 QVector3D HexMapView::cell_position(int64_t cell) const {
-    return m_grid->cell_position(cell);
+    return grid_->cell_position(cell);
 }
 
 int64_t HexMapView::cell_at(QVector3D point) const {
-    return m_built ? m_grid->cell_at(point) : -1;
+    return built_ ? grid_->cell_at(point) : -1;
 }
 
 int64_t HexMapView::cell_on_ray(QVector3D origin, QVector3D direction) const {
-    return m_built ? m_grid->cell_on_ray(origin, direction) : -1;
+    return built_ ? grid_->cell_on_ray(origin, direction) : -1;
 }
 
 double HexMapView::surface_height(double x, double z) const {
-    return m_built ? m_grid->surface_height(x, z) : 0.0;
+    return built_ ? grid_->surface_height(x, z) : 0.0;
 }
 
 void HexMapView::select(int64_t cell) {
-    if (!m_ring) return;
-    if (cell < 0 || !m_grid->on_map(cell)) {
-        m_ring->set_visible(false);
+    if (!ring_) return;
+    if (cell < 0 || !grid_->on_map(cell)) {
+        ring_->set_visible(false);
         return;
     }
-    m_ring->set_position(m_grid->cell_position(cell) + QVector3D(0, SELECTION_LIFT, 0));
-    m_ring->set_visible(true);
+    ring_->set_position(grid_->cell_position(cell) + QVector3D(0, SELECTION_LIFT, 0));
+    ring_->set_visible(true);
 }
 
 void HexMapView::show_match(const Value& view, const Value& paths, const std::set<int64_t>& reach) {
-    if (!m_built) return;
+    if (!built_) return;
     // The fog lives in a texture, not a node: its change asks for the frame itself.
-    if (m_fog->show_cells(Val::get(view, "visible"), reach)) update();
-    if (m_pieces) m_pieces->show_view(view);
+    if (fog_->show_cells(Val::get(view, "visible"), reach)) update();
+    if (pieces_) pieces_->show_view(view);
     show_paths(paths);
 }
 
 void HexMapView::show_paths(const Value& paths) {
-    if (m_paths) m_paths->show_paths(paths);
+    if (paths_) paths_->show_paths(paths);
 }
 
 SceneNode* HexMapView::army_node(int64_t army) const {
-    return m_pieces ? m_pieces->army_node(army) : nullptr;
+    return pieces_ ? pieces_->army_node(army) : nullptr;
 }
 
 SceneNode* HexMapView::hold_node(int64_t hold) const {
-    return m_pieces ? m_pieces->hold_node(hold) : nullptr;
+    return pieces_ ? pieces_->hold_node(hold) : nullptr;
 }
 
 SceneNode* HexMapView::spawn_pulse_ring(int64_t cell, const QColor& color) {
-    if (!m_built) return nullptr;
+    if (!built_) return nullptr;
     auto material = std::make_shared<Material>();
     material->kind = Material::Kind::Unlit;
     material->color = QColor::fromRgbF(color.redF(), color.greenF(), color.blueF(), 0.95F);
     material->blended = true;
     material->depth_test = false;
     material->priority = 2;
-    auto* ring = new SceneNode(m_scene);
+    auto* ring = new SceneNode(scene_);
     ring->set_mesh(Shapes::torus(0.68F, 0.96F, 8, 4), std::move(material));
     ring->set_scale(QVector3D(1, 0.25F, 1));
-    ring->set_position(m_grid->cell_position(cell) + QVector3D(0, 2 * SELECTION_LIFT, 0));
+    ring->set_position(grid_->cell_position(cell) + QVector3D(0, 2 * SELECTION_LIFT, 0));
     return ring;
 }
 
 void HexMapView::set_camera(const ViewCamera& camera) {
-    if (camera == m_camera) return;
-    m_camera = camera;
+    if (camera == camera_) return;
+    camera_ = camera;
     update();
 }
 
 double HexMapView::frames_per_second() const {
-    if (m_frame_msec.size() < 2) return 0.0;
-    const double span = double(m_frame_msec.back() - m_frame_msec.front());
-    return span > 0 ? 1000.0 * double(m_frame_msec.size() - 1) / span : 0.0;
+    if (frame_msec_.size() < 2) return 0.0;
+    const double span = double(frame_msec_.back() - frame_msec_.front());
+    return span > 0 ? 1000.0 * double(frame_msec_.size() - 1) / span : 0.0;
 }
 
 void HexMapView::initializeGL() {
-    m_renderer.initialize();
-    disconnect(m_context_gone);
-    m_context_gone = connect(
+    renderer_.initialize();
+    disconnect(context_gone_);
+    context_gone_ = connect(
         context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { _release_gl(); },
         Qt::DirectConnection);
 }
 
 void HexMapView::_release_gl() {
-    if (!m_renderer.initialized()) return;
+    if (!renderer_.initialized()) return;
     makeCurrent();
-    m_renderer.release();
+    renderer_.release();
     doneCurrent();
 }
 
 void HexMapView::paintGL() {
-    if (!m_renderer.initialized()) m_renderer.initialize();
+    if (!renderer_.initialized()) renderer_.initialize();
     const double ratio = devicePixelRatioF();
     const QSize pixels(int(width() * ratio), int(height() * ratio));
-    m_last = m_renderer.draw(*m_scene, m_camera, pixels, ratio, BoardPalette::BACKDROP);
-    m_scene->mark_drawn();
-    ++m_frames;
+    last_ = renderer_.draw(*scene_, camera_, pixels, ratio, BoardPalette::BACKDROP);
+    scene_->mark_drawn();
+    ++frames_;
     const int64_t now = UiClock::shared().now_msec();
-    m_frame_msec.push_back(now);
-    while (m_frame_msec.size() > 2 && now - m_frame_msec.front() > 1000) m_frame_msec.pop_front();
+    frame_msec_.push_back(now);
+    while (frame_msec_.size() > 2 && now - frame_msec_.front() > 1000) frame_msec_.pop_front();
 }
 
 PieceLayer* HexMapView::pieces() const {
-    return m_pieces;
+    return pieces_;
 }
 
 PathLayer* HexMapView::paths() const {
-    return m_paths;
+    return paths_;
 }

@@ -49,23 +49,23 @@ class HexMapView : public QOpenGLWidget {
     SceneNode* spawn_pulse_ring(int64_t cell, const QColor& color);
 
     void set_camera(const ViewCamera& camera);
-    const ViewCamera& camera() const { return m_camera; }
+    const ViewCamera& camera() const { return camera_; }
 
-    int64_t frames() const { return m_frames; }
+    int64_t frames() const { return frames_; }
     double frames_per_second() const;
-    TableRenderer::FrameStats last_frame() const { return m_last; }
+    TableRenderer::FrameStats last_frame() const { return last_; }
 
     // For the layers and tests: the tree that is drawn, the grid, the fog and the build.
-    SceneNode* scene() { return m_scene; }
-    bool built() const { return m_built; }
-    const BoardGrid& grid() const { return *m_grid; }
-    const FogTexture* fog() const { return m_fog.get(); }
-    SceneNode* selection_ring() const { return m_ring; }
+    SceneNode* scene() { return scene_; }
+    bool built() const { return built_; }
+    const BoardGrid& grid() const { return *grid_; }
+    const FogTexture* fog() const { return fog_.get(); }
+    SceneNode* selection_ring() const { return ring_; }
     PieceLayer* pieces() const;
     PathLayer* paths() const;
     std::vector<SceneNode*> build_nodes() const;
     // False once a surface shader failed and the surfaces draw lit.
-    bool surfaces_shaded() const { return m_renderer.surfaces_shaded(); }
+    bool surfaces_shaded() const { return renderer_.surfaces_shaded(); }
 
   protected:
     void initializeGL() override;
@@ -75,20 +75,20 @@ class HexMapView : public QOpenGLWidget {
     void _release_gl();
     SceneNode* _keep(SceneNode* node);
 
-    Value m_map;
-    Value m_content;
-    std::unique_ptr<BoardGrid> m_grid;
-    std::unique_ptr<FogTexture> m_fog;
-    SceneNode* m_scene;
-    std::vector<QPointer<SceneNode>> m_build;
-    QPointer<SceneNode> m_ring;
-    QPointer<PieceLayer> m_pieces;
-    QPointer<PathLayer> m_paths;
-    bool m_built = false;
-    ViewCamera m_camera;
-    TableRenderer m_renderer;
-    QMetaObject::Connection m_context_gone;
-    int64_t m_frames = 0;
-    std::deque<int64_t> m_frame_msec;
-    TableRenderer::FrameStats m_last;
+    Value map_;
+    Value content_;
+    std::unique_ptr<BoardGrid> grid_;
+    std::unique_ptr<FogTexture> fog_;
+    SceneNode* scene_;
+    std::vector<QPointer<SceneNode>> build_;
+    QPointer<SceneNode> ring_;
+    QPointer<PieceLayer> pieces_;
+    QPointer<PathLayer> paths_;
+    bool built_ = false;
+    ViewCamera camera_;
+    TableRenderer renderer_;
+    QMetaObject::Connection context_gone_;
+    int64_t frames_ = 0;
+    std::deque<int64_t> frame_msec_;
+    TableRenderer::FrameStats last_;
 };

@@ -9,7 +9,7 @@
 
 #include "client/map/board_paint.h"
 #include "client/map/scene/model_file.h"
-#include "client/ui/ui_kit.h"
+#include "client/ui/ui_text.h"
 
 namespace MiniLibrary {
 
@@ -126,13 +126,13 @@ ModelLook unit_look(std::string_view unit) {
 UnitPoints::UnitPoints(const Value& content) {
     const Value& units = Val::get_map(content, "units");
     for (auto it = units.begin(); it != units.end(); ++it) {
-        m_points.emplace(it.key(), Val::get_int(it.value(), "points"));
+        points_.emplace(it.key(), Val::get_int(it.value(), "points"));
     }
 }
 
 int64_t UnitPoints::of(const std::string& unit) const {
-    const auto it = m_points.find(unit);
-    return it == m_points.end() ? 0 : it->second;
+    const auto it = points_.find(unit);
+    return it == points_.end() ? 0 : it->second;
 }
 
 ModelLook army_look(const Value& army, const Value& content) {

@@ -119,7 +119,7 @@ class UnitPoints {
     int64_t of(const std::string& unit) const;
 
   private:
-    std::unordered_map<std::string, int64_t> m_points;
+    std::unordered_map<std::string, int64_t> points_;
 };
 
 // The look of the army's most valuable unit among its squads with wounds left (the earlier on

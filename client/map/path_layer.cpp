@@ -28,16 +28,16 @@ int64_t round_at(const Value& rounds, std::size_t i) {
 }  // namespace
 
 void PathLayer::setup(const BoardGrid* grid) {
-    m_grid = grid;
+    grid_ = grid;
 }
 
 bool PathLayer::show_paths(const Value& paths) {
     const Value& list = Val::is_list(paths) ? paths : Val::empty_list();
-    if (list == m_last) return false;
-    m_last = list;
+    if (list == last_) return false;
+    last_ = list;
     for (SceneNode* child : child_nodes()) delete child;
-    ++m_draws;
-    if (list.empty() || !m_grid) return true;
+    ++draws_;
+    if (list.empty() || !grid_) return true;
     auto ribbons = std::make_shared<MeshData>();
     ribbons->double_sided = true;
     for (const Value& mark : list) {
@@ -52,12 +52,12 @@ bool PathLayer::show_paths(const Value& paths) {
 
 void PathLayer::_add_mark(const Value& mark, MeshData& ribbons) {
     const std::optional<int64_t> from = Val::find_int(mark, "from");
-    if (!from || !m_grid->on_map(*from)) return;
+    if (!from || !grid_->on_map(*from)) return;
     // The route's steps up to the first that is not a cell of the map.
     std::vector<int64_t> cells;
     for (const Value& c : Val::get_list(mark, "cells")) {
         const std::optional<int64_t> cell = Val::as_int(c);
-        if (!cell || !m_grid->on_map(*cell)) break;
+        if (!cell || !grid_->on_map(*cell)) break;
         cells.push_back(*cell);
     }
     const Value& rounds = Val::get_list(mark, "rounds");
@@ -65,7 +65,7 @@ void PathLayer::_add_mark(const Value& mark, MeshData& ribbons) {
     const QColor color =
         Val::get_bool(mark, "assault") ? BoardPalette::PATH_ASSAULT : BoardPalette::PATH;
     const QVector3D lift(0, LIFT, 0);
-    QVector3D start = m_grid->cell_position(*from) + lift;
+    QVector3D start = grid_->cell_position(*from) + lift;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const int64_t round = round_at(rounds, i);
         float alpha = 1, half = HALF_WIDTH;
@@ -80,7 +80,7 @@ void PathLayer::_add_mark(const Value& mark, MeshData& ribbons) {
             alpha *= UNSELECTED_ALPHA;
             half *= UNSELECTED_WIDTH;
         }
-        const QVector3D end = m_grid->cell_position(cells[i]) + lift;
+        const QVector3D end = grid_->cell_position(cells[i]) + lift;
         const QVector3D side =
             QVector3D(-(end.z() - start.z()), 0, end.x() - start.x()).normalized() * half;
         if (!side.isNull()) {
@@ -112,7 +112,7 @@ void PathLayer::_add_stop(int64_t cell, int64_t number, bool is_end, const QColo
     auto* disc = new SceneNode(this);
     disc->set_mesh(Shapes::cylinder(is_end ? 6 : 14, radius, radius, STOP_HEIGHT),
                    BoardPaint::overlay(disc_color));
-    const QVector3D at = m_grid->cell_position(cell);
+    const QVector3D at = grid_->cell_position(cell);
     disc->set_position(at + QVector3D(0, LIFT + STOP_LIFT, 0));
     if (!numbered) return;
     SceneNode* label = BoardPaint::label(QString::number(number), 64, 0.0075F, 14,

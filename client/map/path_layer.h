@@ -35,13 +35,13 @@ class PathLayer : public SceneNode {
     bool show_paths(const Value& paths);
 
     // Redraws done, for diagnostics and tests.
-    int64_t draws() const { return m_draws; }
+    int64_t draws() const { return draws_; }
 
   private:
     void _add_mark(const Value& mark, MeshData& ribbons);
     void _add_stop(int64_t cell, int64_t number, bool is_end, const QColor& color);
 
-    const BoardGrid* m_grid = nullptr;
-    Value m_last = Value::array();
-    int64_t m_draws = 0;
+    const BoardGrid* grid_ = nullptr;
+    Value last_ = Value::array();
+    int64_t draws_ = 0;
 };

@@ -7,7 +7,7 @@
 #include "client/map/board_paint.h"
 #include "client/map/board_palette.h"
 #include "client/map/scene/shapes.h"
-#include "client/ui/ui_kit.h"
+#include "client/ui/ui_text.h"
 
 namespace {
 
@@ -37,14 +37,14 @@ std::optional<int64_t> on_map_cell(const BoardGrid& grid, const Value& record) {
 }  // namespace
 
 void PieceLayer::setup(const BoardGrid* grid) {
-    m_grid = grid;
-    m_has.clear();
-    m_points = std::make_unique<MiniLibrary::UnitPoints>(grid ? grid->content() : Value());
+    grid_ = grid;
+    has_.clear();
+    points_ = std::make_unique<MiniLibrary::UnitPoints>(grid ? grid->content() : Value());
 }
 
 SceneNode* PieceLayer::piece_node(const std::string& key) const {
-    const auto it = m_pieces.find(key);
-    return it == m_pieces.end() ? nullptr : it->second.node.data();
+    const auto it = pieces_.find(key);
+    return it == pieces_.end() ? nullptr : it->second.node.data();
 }
 
 SceneNode* PieceLayer::army_node(int64_t army_id) const {
@@ -60,12 +60,12 @@ void PieceLayer::set_army_world_position(int64_t army_id, QVector3D position) {
 }
 
 void PieceLayer::show_view(const Value& view) {
-    if (!m_grid) return;
-    ++m_pass;
+    if (!grid_) return;
+    ++pass_;
     std::vector<int64_t> fort_cells;
     for (const Value& hold : Val::get_list(view, "strongholds")) {
         if (!Val::is_map(hold)) continue;
-        if (const auto cell = on_map_cell(*m_grid, hold)) {
+        if (const auto cell = on_map_cell(*grid_, hold)) {
             fort_cells.push_back(*cell);
             _show_hold(hold);
         }
@@ -82,7 +82,7 @@ void PieceLayer::show_view(const Value& view) {
     std::vector<std::pair<int64_t, int>> stacks;  // cell, armies shown there so far
     for (const Value& army : Val::get_list(view, "armies")) {
         if (!Val::is_map(army)) continue;
-        const auto cell = on_map_cell(*m_grid, army);
+        const auto cell = on_map_cell(*grid_, army);
         if (!cell) continue;
         auto stack = std::find_if(stacks.begin(), stacks.end(),
                                   [&](const auto& s) { return s.first == *cell; });
@@ -93,48 +93,48 @@ void PieceLayer::show_view(const Value& view) {
         const bool fights = std::find(fighting.begin(), fighting.end(), id) != fighting.end();
         _show_army(army, fort, stack->second++, fights);
     }
-    for (auto it = m_pieces.begin(); it != m_pieces.end();) {
-        if (it->second.seen == m_pass) {
+    for (auto it = pieces_.begin(); it != pieces_.end();) {
+        if (it->second.seen == pass_) {
             ++it;
             continue;
         }
         delete it->second.node.data();
-        ++m_freed;
-        it = m_pieces.erase(it);
+        ++freed_;
+        it = pieces_.erase(it);
     }
 }
 
 bool PieceLayer::_has(std::string_view model) {
-    const auto it = m_has.find(model);
-    if (it != m_has.end()) return it->second;
-    return m_has.emplace(model, MiniLibrary::has(model)).first->second;
+    const auto it = has_.find(model);
+    if (it != has_.end()) return it->second;
+    return has_.emplace(model, MiniLibrary::has(model)).first->second;
 }
 
 PieceLayer::Piece& PieceLayer::_piece_for(const std::string& key, const Shape& shape,
                                           bool& is_new) {
-    auto it = m_pieces.find(key);
-    if (it != m_pieces.end() && it->second.shape == shape) {
-        it->second.seen = m_pass;
+    auto it = pieces_.find(key);
+    if (it != pieces_.end() && it->second.shape == shape) {
+        it->second.seen = pass_;
         is_new = false;
         return it->second;
     }
-    if (it != m_pieces.end()) {
+    if (it != pieces_.end()) {
         delete it->second.node.data();
-        ++m_freed;
-        m_pieces.erase(it);
+        ++freed_;
+        pieces_.erase(it);
     }
     Piece piece;
     piece.node = new SceneNode(this);
     piece.shape = shape;
-    piece.seen = m_pass;
-    ++m_built;
+    piece.seen = pass_;
+    ++built_;
     is_new = true;
-    return m_pieces.insert_or_assign(key, std::move(piece)).first->second;
+    return pieces_.insert_or_assign(key, std::move(piece)).first->second;
 }
 
 bool PieceLayer::_should_paint(Piece& piece, const State& state) {
     if (!piece.fresh && state == piece.state) return false;
-    if (!piece.fresh) ++m_updated;
+    if (!piece.fresh) ++updated_;
     piece.fresh = false;
     piece.state = state;
     return true;
@@ -163,13 +163,13 @@ void PieceLayer::_show_hold(const Value& hold) {
     }
     const int64_t owner = Val::get_int(hold, "owner", -1);
     if (!_should_paint(p, {static_cast<double>(cell), static_cast<double>(owner)})) return;
-    p.node->set_position(m_grid->cell_position(cell));
+    p.node->set_position(grid_->cell_position(cell));
     const QColor color = UiKit::seat_color(owner);
     if (p.tinted) p.tinted->set_material(BoardPaint::solid(modelled ? color : scaled(color, 0.75)));
 }
 
 void PieceLayer::_show_relic(const Value& relic, std::vector<int64_t>& fort_cells) {
-    const auto cell = on_map_cell(*m_grid, relic);
+    const auto cell = on_map_cell(*grid_, relic);
     if (!cell) return;
     const bool modelled = _has(MiniLibrary::RELIC.model);
     if (modelled) fort_cells.push_back(*cell);
@@ -177,7 +177,7 @@ void PieceLayer::_show_relic(const Value& relic, std::vector<int64_t>& fort_cell
     Piece& p = _piece_for("relic:" + std::to_string(*cell),
                           {modelled ? MiniLibrary::RELIC.model : "", 0, 0}, is_new);
     if (is_new) {
-        p.node->set_position(m_grid->cell_position(*cell));
+        p.node->set_position(grid_->cell_position(*cell));
         p.rim = part(p.node, Shapes::torus(0.7F, 0.9F, 6, 3), 0.04F);
         if (modelled) {
             if (SceneNode* vault = MiniLibrary::piece(MiniLibrary::RELIC.model,
@@ -197,7 +197,7 @@ void PieceLayer::_show_relic(const Value& relic, std::vector<int64_t>& fort_cell
 
 void PieceLayer::_show_army(const Value& army, bool fort, int stack, bool fighting) {
     const int64_t id = Val::get_int(army, "id");
-    MiniLibrary::ModelLook look = MiniLibrary::army_look(army, *m_points);
+    MiniLibrary::ModelLook look = MiniLibrary::army_look(army, *points_);
     if (!look.empty() && !_has(look.model)) look = {};
     const bool figure = !look.empty();
     // A puck is one shape on and off a fort cell, so it is not rebuilt when it steps there.
@@ -233,7 +233,7 @@ void PieceLayer::_show_army(const Value& army, bool fort, int stack, bool fighti
     if (!_should_paint(p, {static_cast<double>(cell), raise, static_cast<double>(owner),
                            static_cast<double>(squads), fighting ? 1.0 : 0.0}))
         return;
-    QVector3D at = m_grid->cell_position(cell) + QVector3D(0, static_cast<float>(raise), 0);
+    QVector3D at = grid_->cell_position(cell) + QVector3D(0, static_cast<float>(raise), 0);
     if (p.figure && fort) at += HOLD_NUDGE;
     p.node->set_position(at);
     const QColor color = UiKit::seat_color(owner);

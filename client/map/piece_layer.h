@@ -46,9 +46,9 @@ class PieceLayer : public SceneNode {
     void set_army_world_position(int64_t army_id, QVector3D position);
 
     // For diagnostics and tests: pieces created, pieces dropped, repaints of painted pieces.
-    int64_t built() const { return m_built; }
-    int64_t freed() const { return m_freed; }
-    int64_t updated() const { return m_updated; }
+    int64_t built() const { return built_; }
+    int64_t freed() const { return freed_; }
+    int64_t updated() const { return updated_; }
 
   private:
     // What decides how a piece is built: its model look and a kind or fort flag.
@@ -80,12 +80,12 @@ class PieceLayer : public SceneNode {
     void _show_relic(const Value& relic, std::vector<int64_t>& fort_cells);
     void _show_army(const Value& army, bool fort, int stack, bool fighting);
 
-    const BoardGrid* m_grid = nullptr;
-    std::unique_ptr<MiniLibrary::UnitPoints> m_points;
-    std::map<std::string, Piece, std::less<>> m_pieces;
-    std::map<std::string_view, bool> m_has;
-    int64_t m_pass = 0;
-    int64_t m_built = 0;
-    int64_t m_freed = 0;
-    int64_t m_updated = 0;
+    const BoardGrid* grid_ = nullptr;
+    std::unique_ptr<MiniLibrary::UnitPoints> points_;
+    std::map<std::string, Piece, std::less<>> pieces_;
+    std::map<std::string_view, bool> has_;
+    int64_t pass_ = 0;
+    int64_t built_ = 0;
+    int64_t freed_ = 0;
+    int64_t updated_ = 0;
 };

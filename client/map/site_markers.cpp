@@ -4,7 +4,7 @@
 #include "client/map/board_paint.h"
 #include "client/map/board_palette.h"
 #include "client/map/scene/shapes.h"
-#include "client/ui/ui_kit.h"
+#include "client/ui/ui_text.h"
 
 namespace {
 

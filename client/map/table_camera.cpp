@@ -43,10 +43,10 @@ ViewCamera placed(QVector3D focus, double distance) {
 }  // namespace
 
 TableCamera::TableCamera(HexMapView* view, UiClock& clock, QObject* parent)
-    : QObject(parent), m_view(view), m_clock(clock) {
-    if (m_view) {
-        m_view->setAttribute(Qt::WA_AcceptTouchEvents);
-        m_view->installEventFilter(this);
+    : QObject(parent), view_(view), clock_(clock) {
+    if (view_) {
+        view_->setAttribute(Qt::WA_AcceptTouchEvents);
+        view_->installEventFilter(this);
     }
     _place();
 }
@@ -59,25 +59,25 @@ double TableCamera::sensitivity() {
 }
 
 QSizeF TableCamera::viewport() const {
-    if (!m_view) return {1, 1};
-    return {std::max(1.0, double(m_view->width())), std::max(1.0, double(m_view->height()))};
+    if (!view_) return {1, 1};
+    return {std::max(1.0, double(view_->width())), std::max(1.0, double(view_->height()))};
 }
 
 void TableCamera::_place() {
-    m_focus.setX(float(std::clamp(double(m_focus.x()), m_limits.left(), m_limits.right())));
-    m_focus.setZ(float(std::clamp(double(m_focus.z()), m_limits.top(), m_limits.bottom())));
-    m_focus.setY(0);
-    const ViewCamera next = placed(m_focus, m_distance);
-    const bool changed = !m_placed || next.eye != m_camera.eye;
-    m_camera = next;
-    m_placed = true;
-    if (m_view) m_view->set_camera(m_camera);
-    if (changed) emit moved();
+    focus_.setX(float(std::clamp(double(focus_.x()), limits_.left(), limits_.right())));
+    focus_.setZ(float(std::clamp(double(focus_.z()), limits_.top(), limits_.bottom())));
+    focus_.setY(0);
+    const ViewCamera next = placed(focus_, distance_);
+    const bool changed = !placed_ || next.eye != camera_.eye;
+    camera_ = next;
+    placed_ = true;
+    if (view_) view_->set_camera(camera_);
+    if (changed) Q_EMIT moved();
 }
 
 bool TableCamera::_ground(QPointF screen, QVector3D& hit) const {
     if (!finite(screen)) return false;
-    const CameraRay ray = ray_through(m_camera, viewport(), screen);
+    const CameraRay ray = ray_through(camera_, viewport(), screen);
     if (!(ray.direction.y() < -1e-6F)) return false;
     const float t = -ray.origin.y() / ray.direction.y();
     if (!(t >= 0) || !std::isfinite(t)) return false;
@@ -124,38 +124,38 @@ void TableCamera::frame(const QRectF& area) {
         return;
     }
     const QRectF a = area.normalized();
-    m_framed = a;
-    m_frame_pending =
-        m_view && !m_view->testAttribute(Qt::WA_Resized) && !m_view->isVisible() && !m_sized;
-    m_limits = a.adjusted(-EDGE_SLACK, -EDGE_SLACK, EDGE_SLACK, EDGE_SLACK);
-    m_focus = QVector3D(float(a.center().x()), 0, float(a.center().y()));
+    framed_ = a;
+    frame_pending_ =
+        view_ && !view_->testAttribute(Qt::WA_Resized) && !view_->isVisible() && !sized_;
+    limits_ = a.adjusted(-EDGE_SLACK, -EDGE_SLACK, EDGE_SLACK, EDGE_SLACK);
+    focus_ = QVector3D(float(a.center().x()), 0, float(a.center().y()));
     const QSizeF vp = viewport();
     const double half_v = std::tan(FOV_DEGREES / 2.0 * DEG);
     const double half_h = half_v * vp.width() / vp.height();
     const double fit_width = (a.width() / 2.0) / half_h;
     const double fit_depth = (a.height() / 2.0) * std::sin(-PITCH_DEGREES * DEG) / half_v;
-    m_max_distance = std::max(std::max(fit_width, fit_depth) * FRAME_MARGIN, MIN_DISTANCE + 1.0);
-    m_distance = std::max(MIN_DISTANCE, _fit_distance(a));
+    max_distance_ = std::max(std::max(fit_width, fit_depth) * FRAME_MARGIN, MIN_DISTANCE + 1.0);
+    distance_ = std::max(MIN_DISTANCE, _fit_distance(a));
     _place();
 }
 
 void TableCamera::look_at_point(QVector3D point, double closeness) {
     if (!std::isfinite(point.x()) || !std::isfinite(point.z()) || !std::isfinite(closeness)) return;
-    m_focus = QVector3D(point.x(), 0, point.z());
+    focus_ = QVector3D(point.x(), 0, point.z());
     if (closeness > 0) {
-        m_distance = std::clamp(m_max_distance * closeness, MIN_DISTANCE, m_max_distance);
+        distance_ = std::clamp(max_distance_ * closeness, MIN_DISTANCE, max_distance_);
     }
     _place();
 }
 
 QPointF TableCamera::screen_of(QVector3D point) const {
-    return ::screen_of(m_camera, viewport(), point);
+    return ::screen_of(camera_, viewport(), point);
 }
 
 void TableCamera::place_on_screen(QVector3D point, QPointF screen) {
     QVector3D hit;
     if (!std::isfinite(point.x()) || !std::isfinite(point.z()) || !_ground(screen, hit)) return;
-    m_focus += QVector3D(point.x() - hit.x(), 0, point.z() - hit.z());
+    focus_ += QVector3D(point.x() - hit.x(), 0, point.z() - hit.z());
     _place();
 }
 
@@ -163,7 +163,7 @@ void TableCamera::pan(QPointF from, QPointF to) {
     QVector3D a, b;
     if (!_ground(from, a) || !_ground(to, b)) return;
     const QVector3D step = (a - b) * float(sensitivity());
-    m_focus += QVector3D(step.x(), 0, step.z());
+    focus_ += QVector3D(step.x(), 0, step.z());
     _place();
 }
 
@@ -171,47 +171,47 @@ void TableCamera::zoom_about(QPointF pos, double factor) {
     if (!std::isfinite(factor) || !finite(pos)) return;
     QVector3D before, after;
     const bool had = _ground(pos, before);
-    m_distance = std::clamp(m_distance * std::pow(std::max(factor, 0.01), sensitivity()),
-                            MIN_DISTANCE, m_max_distance);
+    distance_ = std::clamp(distance_ * std::pow(std::max(factor, 0.01), sensitivity()),
+                           MIN_DISTANCE, max_distance_);
     _place();
     if (had && _ground(pos, after)) {
-        m_focus += QVector3D(before.x() - after.x(), 0, before.z() - after.z());
+        focus_ += QVector3D(before.x() - after.x(), 0, before.z() - after.z());
         _place();
     }
 }
 
 void TableCamera::touch_press(int index, QPointF pos) {
     if (!finite(pos)) return;
-    m_touches[index] = pos;
-    m_tap_possible = m_touches.size() == 1;
-    m_tap_start = pos;
-    m_tap_msec = m_clock.now_msec();
+    touches_[index] = pos;
+    tap_possible_ = touches_.size() == 1;
+    tap_start_ = pos;
+    tap_msec_ = clock_.now_msec();
 }
 
 void TableCamera::touch_release(int index, QPointF pos) {
-    m_touches.erase(index);
-    const bool tap = m_tap_possible && m_touches.empty() && finite(pos) &&
-                     m_clock.now_msec() - m_tap_msec <= TAP_MAX_MSEC;
-    m_tap_possible = false;
+    touches_.erase(index);
+    const bool tap = tap_possible_ && touches_.empty() && finite(pos) &&
+                     clock_.now_msec() - tap_msec_ <= TAP_MAX_MSEC;
+    tap_possible_ = false;
     if (tap) {
-        const CameraRay ray = ray_through(m_camera, viewport(), pos);
-        emit table_tapped(ray.origin, ray.direction);
+        const CameraRay ray = ray_through(camera_, viewport(), pos);
+        Q_EMIT table_tapped(ray.origin, ray.direction);
     }
 }
 
 void TableCamera::touch_drag(int index, QPointF pos) {
-    auto it = m_touches.find(index);
-    if (it == m_touches.end() || !finite(pos)) return;
+    auto it = touches_.find(index);
+    if (it == touches_.end() || !finite(pos)) return;
     const QPointF before = it->second;
-    if (m_tap_possible &&
-        std::hypot(pos.x() - m_tap_start.x(), pos.y() - m_tap_start.y()) > TAP_MAX_TRAVEL) {
-        m_tap_possible = false;
+    if (tap_possible_ &&
+        std::hypot(pos.x() - tap_start_.x(), pos.y() - tap_start_.y()) > TAP_MAX_TRAVEL) {
+        tap_possible_ = false;
     }
-    if (m_touches.size() == 1) {
+    if (touches_.size() == 1) {
         it->second = pos;
         pan(before, pos);
-    } else if (m_touches.size() == 2) {
-        const auto other = std::find_if(m_touches.begin(), m_touches.end(),
+    } else if (touches_.size() == 2) {
+        const auto other = std::find_if(touches_.begin(), touches_.end(),
                                         [&](const auto& t) { return t.first != index; });
         const QPointF o = other->second;
         it->second = pos;
@@ -226,7 +226,7 @@ void TableCamera::touch_drag(int index, QPointF pos) {
 }
 
 bool TableCamera::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_view) return QObject::eventFilter(watched, event);
+    if (watched != view_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::TouchBegin:
         case QEvent::TouchUpdate:
@@ -234,7 +234,7 @@ bool TableCamera::eventFilter(QObject* watched, QEvent* event) {
             auto* touch = static_cast<QTouchEvent*>(event);
             for (const QEventPoint& p : touch->points()) {
                 // From the global position, which every sender of touches fills in.
-                const QPointF at = m_view->mapFromGlobal(p.globalPosition());
+                const QPointF at = view_->mapFromGlobal(p.globalPosition());
                 switch (p.state()) {
                     case QEventPoint::Pressed:
                         touch_press(p.id(), at);
@@ -253,8 +253,8 @@ bool TableCamera::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::TouchCancel:
-            m_touches.clear();
-            m_tap_possible = false;
+            touches_.clear();
+            tap_possible_ = false;
             event->accept();
             return true;
         case QEvent::MouseButtonPress:
@@ -292,11 +292,11 @@ bool TableCamera::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         case QEvent::Resize:
-            if (m_frame_pending || !m_sized) {
-                m_sized = true;
-                if (m_frame_pending) {
-                    m_frame_pending = false;
-                    frame(m_framed);
+            if (frame_pending_ || !sized_) {
+                sized_ = true;
+                if (frame_pending_) {
+                    frame_pending_ = false;
+                    frame(framed_);
                     break;
                 }
             }

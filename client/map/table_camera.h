@@ -40,11 +40,11 @@ class TableCamera : public QObject {
     void place_on_screen(QVector3D point, QPointF screen);
     static double sensitivity();
 
-    QVector3D focus() const { return m_focus; }
-    double distance() const { return m_distance; }
-    double max_distance() const { return m_max_distance; }
-    QRectF limits() const { return m_limits; }
-    const ViewCamera& camera() const { return m_camera; }
+    QVector3D focus() const { return focus_; }
+    double distance() const { return distance_; }
+    double max_distance() const { return max_distance_; }
+    QRectF limits() const { return limits_; }
+    const ViewCamera& camera() const { return camera_; }
     // The view's size in logical pixels, each side at least 1.
     QSizeF viewport() const;
 
@@ -55,7 +55,7 @@ class TableCamera : public QObject {
     void pan(QPointF from, QPointF to);
     void zoom_about(QPointF pos, double factor);
 
-  signals:
+  Q_SIGNALS:
     void table_tapped(QVector3D origin, QVector3D direction);
     void moved();
 
@@ -67,19 +67,19 @@ class TableCamera : public QObject {
     bool _ground(QPointF screen, QVector3D& hit) const;
     double _fit_distance(const QRectF& area) const;
 
-    HexMapView* m_view;
-    UiClock& m_clock;
-    ViewCamera m_camera;
-    QVector3D m_focus;
-    double m_distance = 30.0;
-    double m_max_distance = 60.0;
-    QRectF m_limits{-10, -10, 20, 20};
-    std::map<int, QPointF> m_touches;
-    QPointF m_tap_start;
-    int64_t m_tap_msec = 0;
-    bool m_tap_possible = false;
-    bool m_placed = false;
-    QRectF m_framed;
-    bool m_frame_pending = false;  // framed before the view had a size
-    bool m_sized = false;          // a resize event has been seen
+    HexMapView* view_;
+    UiClock& clock_;
+    ViewCamera camera_;
+    QVector3D focus_;
+    double distance_ = 30.0;
+    double max_distance_ = 60.0;
+    QRectF limits_{-10, -10, 20, 20};
+    std::map<int, QPointF> touches_;
+    QPointF tap_start_;
+    int64_t tap_msec_ = 0;
+    bool tap_possible_ = false;
+    bool placed_ = false;
+    QRectF framed_;
+    bool frame_pending_ = false;  // framed before the view had a size
+    bool sized_ = false;          // a resize event has been seen
 };

@@ -58,7 +58,7 @@ bool is_steep(const std::string& id) {
 
 }  // namespace
 
-TerrainBuilder::TerrainBuilder(BoardGrid& grid) : m_grid(grid) {
+TerrainBuilder::TerrainBuilder(BoardGrid& grid) : grid_(grid) {
     // Parsed once per terrain, shaded per cell.
     std::vector<QVector4D> terrain_rgb;
     const Value& table = Val::get_list(grid.content(), "terrain");
@@ -67,16 +67,16 @@ TerrainBuilder::TerrainBuilder(BoardGrid& grid) : m_grid(grid) {
         terrain_rgb.push_back(c.isValid() ? rgb_of(c) : QVector4D(0, 0, 0, 1));
     }
     const int64_t count = grid.cell_count();
-    m_colors.reserve(static_cast<std::size_t>(count));
+    colors_.reserve(static_cast<std::size_t>(count));
     for (int64_t cell = 0; cell < count; ++cell) {
         const QVector4D rgb = terrain_rgb[static_cast<std::size_t>(grid.terrain_number(cell))];
         const auto shade = static_cast<float>(0.94 + 0.12 * noise(cell, 1));
-        m_colors.emplace_back(rgb.x() * shade, rgb.y() * shade, rgb.z() * shade, 1);
+        colors_.emplace_back(rgb.x() * shade, rgb.y() * shade, rgb.z() * shade, 1);
     }
 }
 
 SceneNode* TerrainBuilder::table(QObject* parent) const {
-    const QRectF b = m_grid.bounds();
+    const QRectF b = grid_.bounds();
     auto* node = new SceneNode(parent);
     node->set_mesh(Shapes::box(QVector3D(static_cast<float>(b.width() + 2 * TABLE_MARGIN),
                                          static_cast<float>(TABLE_THICKNESS),
@@ -92,22 +92,22 @@ std::shared_ptr<const MeshData> TerrainBuilder::land() {
     // Each build writes into the buffers of the last build's land.
     static MeshRecycler recycler;
     auto mesh = recycler.make();
-    const int64_t count = m_grid.cell_count();
-    m_grid.cell_points().clear();
-    m_grid.cell_points().reserve(static_cast<std::size_t>(count));
-    m_border.clear();
-    m_border.reserve(static_cast<std::size_t>(count * 12));
+    const int64_t count = grid_.cell_count();
+    grid_.cell_points().clear();
+    grid_.cell_points().reserve(static_cast<std::size_t>(count));
+    border_.clear();
+    border_.reserve(static_cast<std::size_t>(count * 12));
     // Every cell asks for its neighbours many times: worked out once, and counted, so the mesh
     // is reserved whole and never moves while it grows.
-    m_neighbours.resize(static_cast<std::size_t>(count * 6));
+    neighbours_.resize(static_cast<std::size_t>(count * 6));
     int64_t open_sides = 0;
     for (int64_t cell = 0; cell < count; ++cell) {
-        const Hex::Axial a = Hex::cell_to_axial(cell, m_grid.width());
+        const Hex::Axial a = Hex::cell_to_axial(cell, grid_.width());
         for (std::size_t side = 0; side < 6; ++side) {
             const Hex::Axial step = Hex::DIRS[side];
             const int64_t n =
-                Hex::axial_to_cell({a.q + step.q, a.r + step.r}, m_grid.width(), m_grid.height());
-            m_neighbours[static_cast<std::size_t>(cell) * 6 + side] = static_cast<int32_t>(n);
+                Hex::axial_to_cell({a.q + step.q, a.r + step.r}, grid_.width(), grid_.height());
+            neighbours_[static_cast<std::size_t>(cell) * 6 + side] = static_cast<int32_t>(n);
             if (n < 0) ++open_sides;
         }
     }
@@ -125,8 +125,8 @@ std::shared_ptr<const MeshData> TerrainBuilder::land() {
 }
 
 void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
-    const std::string& id = m_grid.terrain_id(cell);
-    const QVector3D centre = m_grid.cell_position(cell);
+    const std::string& id = grid_.terrain_id(cell);
+    const QVector3D centre = grid_.cell_position(cell);
     const double height = centre.y();
     QVector4D base = _cell_color(cell);
     const QVector4D color = base;
@@ -137,7 +137,7 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
         base = rgb_of(top > SNOW_LINE ? BoardPalette::PEAK_SNOW : BoardPalette::PEAK_ROCK);
     }
     // The cell's ring, and the vertex of each of its points.
-    BoardGrid::CellRing& ring = m_grid.cell_points().emplace_back();
+    BoardGrid::CellRing& ring = grid_.cell_points().emplace_back();
     std::array<uint32_t, 25> at;
     auto add = [&](std::size_t i, QVector3D p, QVector4D c) {
         ring[i] = p;
@@ -171,7 +171,7 @@ void TerrainBuilder::_add_cell(int64_t cell, MeshData& mesh) {
         at[static_cast<std::size_t>(13 + k)] = shared;
         ring[static_cast<std::size_t>(13 + k)] = mesh.positions[shared];
     }
-    m_border.insert(m_border.end(), at.begin() + 13, at.end());
+    border_.insert(border_.end(), at.begin() + 13, at.end());
     // The top's triangles, laid as add_facing lays them but with their corners read from the
     // ring and the mesh grown once per cell rather than per triangle.
     const QVector3D up(0, 1, 0);
@@ -205,7 +205,7 @@ uint32_t TerrainBuilder::_border_point(int64_t cell, QVector3D p, int k, MeshDat
     for (int i = 0; i < meeting.others; ++i) {
         const int64_t other = samples[static_cast<std::size_t>(i + 1)];
         if (other >= 0 && other < cell) {
-            return m_border[static_cast<std::size_t>(
+            return border_[static_cast<std::size_t>(
                 other * 12 + meeting.their_points[static_cast<std::size_t>(i)])];
         }
     }
@@ -216,7 +216,7 @@ uint32_t TerrainBuilder::_border_point(int64_t cell, QVector3D p, int k, MeshDat
     for (int i = 0; i < sample_count; ++i) {
         const int64_t sample = samples[static_cast<std::size_t>(i)];
         if (sample < 0) continue;
-        height += std::min(m_grid.cell_height(sample), MOUNTAIN_FOOT);
+        height += std::min(grid_.cell_height(sample), MOUNTAIN_FOOT);
         color += _cell_color(sample);
         ++on_map;
     }
@@ -250,8 +250,8 @@ void TerrainBuilder::_add_skirt(const BoardGrid::CellRing& ring, int side, MeshD
 }
 
 std::shared_ptr<const MeshData> TerrainBuilder::water() const {
-    const int64_t count = m_grid.cell_count();
-    const int64_t water = m_grid.terrain_number_of("water");
+    const int64_t count = grid_.cell_count();
+    const int64_t water = grid_.terrain_number_of("water");
     if (water < 0) return nullptr;
     std::vector<uint8_t> marked(static_cast<std::size_t>(count), 0);
     std::vector<int64_t> wet;
@@ -261,9 +261,9 @@ std::shared_ptr<const MeshData> TerrainBuilder::water() const {
         wet.push_back(cell);
     };
     for (int64_t cell = 0; cell < count; ++cell) {
-        if (m_grid.terrain_number(cell) != water) continue;
+        if (grid_.terrain_number(cell) != water) continue;
         mark(cell);
-        for (const int64_t n : Hex::neighbours(cell, m_grid.width(), m_grid.height())) mark(n);
+        for (const int64_t n : Hex::neighbours(cell, grid_.width(), grid_.height())) mark(n);
     }
     if (wet.empty()) return nullptr;
     static MeshRecycler recycler;
@@ -277,7 +277,7 @@ std::shared_ptr<const MeshData> TerrainBuilder::water() const {
     mesh->colors.reserve(corners);
     mesh->indices.reserve(corners);
     for (const int64_t cell : wet) {
-        QVector3D c = m_grid.cell_position(cell);
+        QVector3D c = grid_.cell_position(cell);
         c.setY(level);
         for (int k = 0; k < 6; ++k) {
             // Stored as laid out, in the opposite turn to the land's tops.
@@ -297,7 +297,7 @@ std::shared_ptr<const Material> TerrainBuilder::material(const FogTexture* cells
     auto m = std::make_shared<Material>();
     m->kind = is_water ? Material::Kind::Water : Material::Kind::Land;
     m->cells = cells ? &cells->texture() : nullptr;
-    m->map_size = QSize(static_cast<int>(m_grid.width()), static_cast<int>(m_grid.height()));
+    m->map_size = QSize(static_cast<int>(grid_.width()), static_cast<int>(grid_.height()));
     m->reach_tint = QVector3D(1.0F, 0.96F, 0.78F);
     m->grid = GRID_STRENGTH;
     m->gloss = is_water ? WATER_GLOSS : LAND_GLOSS;

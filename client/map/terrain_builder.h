@@ -46,13 +46,12 @@ class TerrainBuilder {
 
   private:
     QVector4D _cell_color(int64_t cell) const {
-        return m_grid.on_map(cell) ? m_colors[static_cast<std::size_t>(cell)]
-                                   : QVector4D(0, 0, 0, 1);
+        return grid_.on_map(cell) ? colors_[static_cast<std::size_t>(cell)] : QVector4D(0, 0, 0, 1);
     }
     // The on-map neighbour across side `side` (0 to 5: 0 east, then clockwise seen from above),
     // or -1; read from the table land() fills.
     int64_t _neighbour(int64_t cell, int side) const {
-        return m_neighbours[static_cast<std::size_t>(cell) * 6 + static_cast<std::size_t>(side)];
+        return neighbours_[static_cast<std::size_t>(cell) * 6 + static_cast<std::size_t>(side)];
     }
     // The vertex of border point `k` of the cell, at `p`, shared with the cells that meet there
     // and made by the first of them.
@@ -60,8 +59,8 @@ class TerrainBuilder {
     void _add_cell(int64_t cell, MeshData& mesh);
     void _add_skirt(const BoardGrid::CellRing& ring, int side, MeshData& mesh);
 
-    BoardGrid& m_grid;
-    std::vector<QVector4D> m_colors;    // cell colours, per cell
-    std::vector<uint32_t> m_border;     // the vertices of each laid cell's 12 border points
-    std::vector<int32_t> m_neighbours;  // six per cell, by side; -1 off the map
+    BoardGrid& grid_;
+    std::vector<QVector4D> colors_;    // cell colours, per cell
+    std::vector<uint32_t> border_;     // the vertices of each laid cell's 12 border points
+    std::vector<int32_t> neighbours_;  // six per cell, by side; -1 off the map
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "client/ui/ui_kit.h"
+#include "client/ui/ui_text.h"
 
 namespace Explain {
 namespace {

@@ -8,9 +8,9 @@
 MatchSelection::MatchSelection(QObject* parent) : QObject(parent) {}
 
 void MatchSelection::_leave_move() {
-    _moving = false;
-    _move_type.clear();
-    _pending = Value::object();
+    moving_ = false;
+    move_type_.clear();
+    pending_ = Value::object();
 }
 
 void MatchSelection::clear() {
@@ -19,10 +19,10 @@ void MatchSelection::clear() {
 
 void MatchSelection::pick(Kind kind, int64_t id, int64_t cell) {
     _leave_move();
-    _kind = kind;
-    _id = id;
-    _cell = cell;
-    emit changed();
+    kind_ = kind;
+    id_ = id;
+    cell_ = cell;
+    Q_EMIT changed();
 }
 
 bool MatchSelection::tap(const Value& view, int64_t cell) {
@@ -44,45 +44,45 @@ bool MatchSelection::tap(const Value& view, int64_t cell) {
         if (Val::get_int(hold, "cell", -1) == cell)
             choices.emplace_back(Kind::HOLD, Val::get_int(hold, "id"));
     if (other) choices.emplace_back(Kind::ARMY, Val::get_int(*other, "id"));
-    if (choices.empty() && (_kind == Kind::ARMY || _kind == Kind::HOLD)) {
+    if (choices.empty() && (kind_ == Kind::ARMY || kind_ == Kind::HOLD)) {
         clear();
         return false;
     }
     choices.emplace_back(Kind::HEX, cell);
 
     size_t next = 0;
-    if (cell == _cell) {
+    if (cell == cell_) {
         for (size_t i = 0; i < choices.size(); ++i)
-            if (choices[i] == std::pair{_kind, _id}) next = (i + 1) % choices.size();
+            if (choices[i] == std::pair{kind_, id_}) next = (i + 1) % choices.size();
     }
     pick(choices[next].first, choices[next].second, cell);
     return true;
 }
 
 void MatchSelection::begin_move(bool with_march, std::string_view kind_override) {
-    _march = with_march;
-    _move_type = std::string(kind_override);
-    _pending = Value::object();
-    _moving = true;
-    emit changed();
+    march_ = with_march;
+    move_type_ = std::string(kind_override);
+    pending_ = Value::object();
+    moving_ = true;
+    Q_EMIT changed();
 }
 
 void MatchSelection::end_move() {
     _leave_move();
-    emit changed();
+    Q_EMIT changed();
 }
 
 void MatchSelection::toggle_march() {
-    _march = !_march;
-    if (!_pending.empty()) _pending["march"] = _march;
+    march_ = !march_;
+    if (!pending_.empty()) pending_["march"] = march_;
 }
 
 Value MatchSelection::order_shown(const Value& army, const Value& drafted) const {
-    if (_moving && _kind == Kind::ARMY && Val::get_int(army, "id", -1) == _id && !_pending.empty())
-        return _pending;
+    if (moving_ && kind_ == Kind::ARMY && Val::get_int(army, "id", -1) == id_ && !pending_.empty())
+        return pending_;
     return drafted;
 }
 
 void MatchSelection::set_pending(Value order) {
-    if (_moving) _pending = order.is_object() ? std::move(order) : Value::object();
+    if (moving_) pending_ = order.is_object() ? std::move(order) : Value::object();
 }

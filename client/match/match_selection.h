@@ -18,16 +18,16 @@ class MatchSelection : public QObject {
 
     explicit MatchSelection(QObject* parent = nullptr);
 
-    Kind kind() const { return _kind; }
-    int64_t id() const { return _id; }
-    int64_t cell() const { return _cell; }
-    bool moving() const { return _moving; }
-    const Value& pending() const { return _pending; }
-    bool march() const { return _march; }
-    const std::string& move_type() const { return _move_type; }
+    Kind kind() const { return kind_; }
+    int64_t id() const { return id_; }
+    int64_t cell() const { return cell_; }
+    bool moving() const { return moving_; }
+    const Value& pending() const { return pending_; }
+    bool march() const { return march_; }
+    const std::string& move_type() const { return move_type_; }
 
-    bool is_empty() const { return _kind == Kind::NONE; }
-    bool is_army() const { return _kind == Kind::ARMY; }
+    bool is_empty() const { return kind_ == Kind::NONE; }
+    bool is_army() const { return kind_ == Kind::ARMY; }
 
     void clear();
     void pick(Kind kind, int64_t id, int64_t cell);
@@ -41,17 +41,17 @@ class MatchSelection : public QObject {
     // The order the screen routed from a destination tap while moving; no signal.
     void set_pending(Value order);
 
-  signals:
+  Q_SIGNALS:
     void changed();
 
   private:
     void _leave_move();
 
-    Kind _kind = Kind::NONE;
-    int64_t _id = -1;
-    int64_t _cell = -1;
-    bool _moving = false;
-    Value _pending = Value::object();
-    bool _march = false;
-    std::string _move_type;
+    Kind kind_ = Kind::NONE;
+    int64_t id_ = -1;
+    int64_t cell_ = -1;
+    bool moving_ = false;
+    Value pending_ = Value::object();
+    bool march_ = false;
+    std::string move_type_;
 };

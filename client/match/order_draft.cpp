@@ -43,14 +43,14 @@ bool same_seat(const Value& v, int64_t seat) {
 
 OrderDraft::OrderDraft(std::shared_ptr<Value> data, const Value& content, QObject* parent)
     : QObject(parent),
-      _data(data ? std::move(data) : std::make_shared<Value>(Value::object())),
-      _content(content) {
-    if (!_data->is_object()) *_data = Value::object();
+      data_(data ? std::move(data) : std::make_shared<Value>(Value::object())),
+      content_(content) {
+    if (!data_->is_object()) *data_ = Value::object();
     for (std::string_view key : {"armies", "recruit", "raise_lords", "works"}) _map(key);
 }
 
 Value& OrderDraft::_map(std::string_view key) {
-    Value& slot = (*_data)[std::string(key)];
+    Value& slot = (*data_)[std::string(key)];
     if (!slot.is_object()) slot = Value::object();
     return slot;
 }
@@ -58,37 +58,37 @@ Value& OrderDraft::_map(std::string_view key) {
 // Queries.
 
 Value OrderDraft::order_of(const Value& army) const {
-    const Value* drafted = entry(*_data, "armies", key_of(army));
+    const Value* drafted = entry(*data_, "armies", key_of(army));
     if (drafted && Val::is_map(*drafted)) return *drafted;
     return Val::get(army, "order");
 }
 
 bool OrderDraft::has_order(int64_t army_id) const {
-    const Value* drafted = entry(*_data, "armies", Val::id_key(army_id));
+    const Value* drafted = entry(*data_, "armies", Val::id_key(army_id));
     return drafted && Val::is_map(*drafted);
 }
 
 Value OrderDraft::recruit_of(const Value& army) const {
-    const Value* drafted = entry(*_data, "recruit", key_of(army));
+    const Value* drafted = entry(*data_, "recruit", key_of(army));
     if (drafted && Val::is_list(*drafted)) return *drafted;
     return Val::get_list(army, "queue");
 }
 
 std::string OrderDraft::raise_lord_of(const Value& hold) const {
-    const Value* key = entry(*_data, "raise_lords", key_of(hold));
+    const Value* key = entry(*data_, "raise_lords", key_of(hold));
     return key ? Val::to_text(*key) : std::string();
 }
 
 int64_t OrderDraft::raise_lords_count(int64_t except) const {
     int64_t count = 0;
-    for (const auto& [key, lord] : Val::get_map(*_data, "raise_lords").items())
+    for (const auto& [key, lord] : Val::get_map(*data_, "raise_lords").items())
         if (Val::parse_id(key) != except && !Val::to_text(lord).empty()) ++count;
     return count;
 }
 
 bool OrderDraft::ready_lord_used(std::string_view lord_key, int64_t except) const {
     if (!lord_key.starts_with(READY)) return false;
-    for (const auto& [key, lord] : Val::get_map(*_data, "raise_lords").items())
+    for (const auto& [key, lord] : Val::get_map(*data_, "raise_lords").items())
         if (Val::parse_id(key) != except && Val::is_text(lord) && Val::to_text(lord) == lord_key)
             return true;
     return false;
@@ -102,7 +102,7 @@ Value OrderDraft::raise_lords_cost(const Value& view, int64_t except) const {
         if (Val::get_int(hold, "owner", -1) != me || Val::get_int(hold, "id") == except) continue;
         const std::string lord = raise_lord_of(hold);
         if (lord.empty()) continue;
-        const Value cost = Economy::raise_lord_cost(view, hold, lord, _content);
+        const Value cost = Economy::raise_lord_cost(view, hold, lord, content_);
         materiel += Val::get_int(cost, "materiel");
         command += Val::get_int(cost, "command");
     }
@@ -110,7 +110,7 @@ Value OrderDraft::raise_lords_cost(const Value& view, int64_t except) const {
 }
 
 Value OrderDraft::work_of(const Value& hold) const {
-    const Value* work = entry(*_data, "works", key_of(hold));
+    const Value* work = entry(*data_, "works", key_of(hold));
     return work && Val::is_map(*work) ? *work : Value::object();
 }
 
@@ -119,35 +119,35 @@ int64_t OrderDraft::works_cost(const Value& view, int64_t except) const {
     int64_t total = 0;
     for (const Value& hold : Val::get_list(view, "strongholds")) {
         if (Val::get_int(hold, "owner", -1) != me || Val::get_int(hold, "id") == except) continue;
-        const Value* work = entry(*_data, "works", key_of(hold));
+        const Value* work = entry(*data_, "works", key_of(hold));
         const Value& build = work ? Val::get(*work, "build") : Val::null_value();
         if (!Val::is_text(build)) continue;
-        if (const Value* next = Settlements::next_rules(hold, Val::to_text(build), _content))
+        if (const Value* next = Settlements::next_rules(hold, Val::to_text(build), content_))
             total += Val::get_int(*next, "cost_materiel");
     }
     return total;
 }
 
 int64_t OrderDraft::command_spent() const {
-    return Rules::command_cost(*_data, _content);
+    return Rules::command_cost(*data_, content_);
 }
 
 int64_t OrderDraft::marches_left(const Value& player) const {
-    const int64_t cost = std::max<int64_t>(rule(_content, "command", "march_cost"), 1);
+    const int64_t cost = std::max<int64_t>(rule(content_, "command", "march_cost"), 1);
     return (Val::get_int(player, "command") - command_spent()) / cost;
 }
 
 std::string OrderDraft::skill_of(int64_t army_id, std::string_view kind) const {
-    const Value* picks = entry(*_data, "skills", Val::id_key(army_id));
+    const Value* picks = entry(*data_, "skills", Val::id_key(army_id));
     return picks ? Val::get_text(*picks, kind) : std::string();
 }
 
 int64_t OrderDraft::unspent_skill_points(const Value& army) const {
     int64_t total = 0;
     for (std::string_view kind : KINDS) {
-        const Value* squad = Armies::character_of(army, kind, _content);
+        const Value* squad = Armies::character_of(army, kind, content_);
         if (!squad) continue;
-        int64_t points = Armies::skill_points(*squad, _content);
+        int64_t points = Armies::skill_points(*squad, content_);
         if (points > 0 && !skill_of(Val::get_int(army, "id"), kind).empty()) --points;
         total += points;
     }
@@ -155,15 +155,15 @@ int64_t OrderDraft::unspent_skill_points(const Value& army) const {
 }
 
 int64_t OrderDraft::verdict() const {
-    return Val::get_int(*_data, "verdict");
+    return Val::get_int(*data_, "verdict");
 }
 
 Value OrderDraft::whispers() const {
-    return Val::get_list(*_data, "whispers");
+    return Val::get_list(*data_, "whispers");
 }
 
 bool OrderDraft::has_whisper(int64_t to, std::string_view kind) const {
-    for (const Value& w : Val::get_list(*_data, "whispers"))
+    for (const Value& w : Val::get_list(*data_, "whispers"))
         if (same_seat(Val::get(w, "to"), to) && Val::get_text(w, "kind") == kind) return true;
     return false;
 }
@@ -180,7 +180,7 @@ Value OrderDraft::diplomacy() {
 }
 
 Value OrderDraft::offer_to(int64_t seat) const {
-    for (const Value& offer : Val::get_list(Val::get_map(*_data, "diplomacy"), "offer"))
+    for (const Value& offer : Val::get_list(Val::get_map(*data_, "diplomacy"), "offer"))
         if (Val::is_map(offer) && same_seat(Val::get(offer, "to"), seat)) return offer;
     return Value::object();
 }
@@ -213,12 +213,12 @@ Value OrderDraft::route(const Value& view, const CellIndex& index, const Value& 
 
 void OrderDraft::set_order(const Value& army, Value order) {
     _map("armies")[key_of(army)] = std::move(order);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::clear_order(int64_t army_id) {
     _map("armies").erase(Val::id_key(army_id));
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::order_hold(const Value& army) {
@@ -246,7 +246,7 @@ Value OrderDraft::_editable(const Value& army) const {
     Value copy = shown;
     const std::string type = Val::get_text(copy, "type");
     const bool walked = Val::one_of(type, PATH_TYPES) && Val::size(Val::get(copy, "path")) == 0;
-    const bool silent = type == "bombard" && !Armies::has_artillery(army, _content);
+    const bool silent = type == "bombard" && !Armies::has_artillery(army, content_);
     if (type == "none" || type.empty() || walked || silent) {
         copy["type"] = "hold";
         copy.erase("target");
@@ -280,12 +280,12 @@ void OrderDraft::set_recruit(const Value& army, Value queue) {
     const std::string type = Val::get_text(order_of(army), "type");
     if (filled && type != "hold" && type != "none")
         _map("armies")[key_of(army)] = Armies::hold_order();
-    emit changed();
+    Q_EMIT changed();
 }
 
 bool OrderDraft::recruit_add(const Value& army, std::string_view unit_id) {
     Value queue = recruit_of(army);
-    const bool room = Val::size(queue) < rule(_content, "army", "queue_max");
+    const bool room = Val::size(queue) < rule(content_, "army", "queue_max");
     if (room) queue.push_back(std::string(unit_id));
     set_recruit(army, std::move(queue));
     return room;
@@ -303,68 +303,68 @@ void OrderDraft::set_skill(int64_t army_id, std::string_view kind, std::string_v
     Value& picks = _map("skills")[Val::id_key(army_id)];
     if (!picks.is_object()) picks = Value::object();
     picks[std::string(kind)] = std::string(skill_id);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::clear_skill(int64_t army_id, std::string_view kind) {
-    if (Value* skills = Val::find_mut(*_data, "skills"); skills && skills->is_object()) {
+    if (Value* skills = Val::find_mut(*data_, "skills"); skills && skills->is_object()) {
         const std::string key = Val::id_key(army_id);
         if (Value* picks = Val::find_mut(*skills, key); picks && picks->is_object()) {
             picks->erase(std::string(kind));
             if (picks->empty()) skills->erase(key);
         }
-        if (skills->empty()) _data->erase("skills");
+        if (skills->empty()) data_->erase("skills");
     }
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::set_raise_lord(const Value& hold, std::string_view lord_key) {
     if (lord_key.empty()) return clear_raise_lord(hold);
     _map("raise_lords")[key_of(hold)] = std::string(lord_key);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::clear_raise_lord(const Value& hold) {
     _map("raise_lords").erase(key_of(hold));
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::set_work(const Value& hold, Value order) {
     _map("works")[key_of(hold)] = std::move(order);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::clear_work(const Value& hold) {
     _map("works").erase(key_of(hold));
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::toggle_verdict(int64_t army_id) {
-    if (Val::find_int(*_data, "verdict") == army_id)
-        _data->erase("verdict");
+    if (Val::find_int(*data_, "verdict") == army_id)
+        data_->erase("verdict");
     else
-        (*_data)["verdict"] = army_id;
-    emit changed();
+        (*data_)["verdict"] = army_id;
+    Q_EMIT changed();
 }
 
 void OrderDraft::toggle_whisper(int64_t to, std::string_view kind) {
     Value kept = Value::array();
     bool found = false;
-    for (const Value& w : Val::get_list(*_data, "whispers")) {
+    for (const Value& w : Val::get_list(*data_, "whispers")) {
         if (same_seat(Val::get(w, "to"), to) && Val::get_text(w, "kind") == kind)
             found = true;
         else
             kept.push_back(w);
     }
     if (!found) {
-        if (Val::size(kept) >= rule(_content, "intrigue", "max_whispers_per_round")) return;
+        if (Val::size(kept) >= rule(content_, "intrigue", "max_whispers_per_round")) return;
         kept.push_back({{"to", to}, {"kind", std::string(kind)}});
     }
     if (kept.empty())
-        _data->erase("whispers");
+        data_->erase("whispers");
     else
-        (*_data)["whispers"] = std::move(kept);
-    emit changed();
+        (*data_)["whispers"] = std::move(kept);
+    Q_EMIT changed();
 }
 
 void OrderDraft::toggle_offer(int64_t seat, std::string_view kind, std::string_view term) {
@@ -383,11 +383,11 @@ void OrderDraft::toggle_offer(int64_t seat, std::string_view kind, std::string_v
         kept.push_back(std::move(offer));
     }
     d["offer"] = std::move(kept);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void OrderDraft::set_offer_term(int64_t seat, std::string_view term) {
-    Value* d = Val::find_mut(*_data, "diplomacy");
+    Value* d = Val::find_mut(*data_, "diplomacy");
     Value* offers = d && d->is_object() ? Val::find_mut(*d, "offer") : nullptr;
     if (!offers || !offers->is_array()) return;
     for (Value& offer : *offers) {
@@ -396,7 +396,7 @@ void OrderDraft::set_offer_term(int64_t seat, std::string_view term) {
             offer.erase("term");
         else
             offer["term"] = std::string(term);
-        emit changed();
+        Q_EMIT changed();
         return;
     }
 }
@@ -414,5 +414,5 @@ void OrderDraft::toggle_diplomacy(std::string_view list, int64_t seat) {
     }
     if (!found) kept.push_back(seat);
     seats = std::move(kept);
-    emit changed();
+    Q_EMIT changed();
 }

@@ -19,7 +19,7 @@ class OrderDraft : public QObject {
     // `data` is the session's own Orders map, edited in place; a null pointer gets a fresh map.
     OrderDraft(std::shared_ptr<Value> data, const Value& content, QObject* parent = nullptr);
 
-    const std::shared_ptr<Value>& data() const { return _data; }
+    const std::shared_ptr<Value>& data() const { return data_; }
 
     // Queries.
     Value order_of(const Value& army) const;
@@ -69,7 +69,7 @@ class OrderDraft : public QObject {
     void set_offer_term(int64_t seat, std::string_view term);
     void toggle_diplomacy(std::string_view list, int64_t seat);
 
-  signals:
+  Q_SIGNALS:
     void changed();
 
   private:
@@ -79,6 +79,6 @@ class OrderDraft : public QObject {
     // The order that `toggle_stance` and `set_stratagem` edit.
     Value _editable(const Value& army) const;
 
-    std::shared_ptr<Value> _data;
-    const Value& _content;
+    std::shared_ptr<Value> data_;
+    const Value& content_;
 };

@@ -252,7 +252,7 @@ void ExplainPopover::place() {
 void ExplainPopover::dismiss() {
     if (closing_) return;
     closing_ = true;
-    emit dismissed();
+    Q_EMIT dismissed();
     hide();
     deleteLater();
 }

@@ -66,7 +66,7 @@ class ExplainPopover : public QWidget {
     KitPanel* card() const { return card_; }
     QWidget* close_button() const { return close_; }
 
-  signals:
+  Q_SIGNALS:
     void dismissed();
 
   protected:

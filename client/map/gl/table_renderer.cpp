@@ -104,8 +104,8 @@ void TableRenderer::override_source(const QString& file, const QString& text) {
 QOpenGLShaderProgram* TableRenderer::_program(const char* vertex, const char* fragment,
                                               bool quiet) {
     auto program = std::make_unique<QOpenGLShaderProgram>();
-    const QString vs = shader_source(vertex, m_es);
-    const QString fs = shader_source(fragment, m_es);
+    const QString vs = shader_source(vertex, es_);
+    const QString fs = shader_source(fragment, es_);
     const bool ok = !vs.isEmpty() && !fs.isEmpty() &&
                     program->addShaderFromSourceCode(QOpenGLShader::Vertex, vs) &&
                     program->addShaderFromSourceCode(QOpenGLShader::Fragment, fs) &&
@@ -121,69 +121,69 @@ QOpenGLShaderProgram* TableRenderer::_program(const char* vertex, const char* fr
 }
 
 void TableRenderer::initialize() {
-    if (m_ready) return;
+    if (ready_) return;
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context) return;
-    m_gl.initializeOpenGLFunctions();
-    m_es = context->isOpenGLES();
-    m_lit.reset(_program("lit.vert", "lit.frag", false));
-    m_land.reset(_program("lit.vert", "surface.glsl+land.frag", false));
-    m_water.reset(_program("lit.vert", "surface.glsl+water.frag", false));
-    m_label.reset(_program("label.vert", "label.frag", false));
-    m_surface_ok = m_lit && m_land && m_water;
-    m_gl.glGenBuffers(1, &m_instance_buffer);
-    m_gl.glGenVertexArrays(1, &m_label_vao);
-    m_gl.glGenBuffers(1, &m_label_buffer);
-    m_gl.glBindVertexArray(m_label_vao);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_label_buffer);
-    m_gl.glEnableVertexAttribArray(0);
-    m_gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
-    m_gl.glEnableVertexAttribArray(1);
-    m_gl.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
-                               reinterpret_cast<void*>(3 * sizeof(float)));
-    m_gl.glBindVertexArray(0);
+    gl_.initializeOpenGLFunctions();
+    es_ = context->isOpenGLES();
+    lit_.reset(_program("lit.vert", "lit.frag", false));
+    land_.reset(_program("lit.vert", "surface.glsl+land.frag", false));
+    water_.reset(_program("lit.vert", "surface.glsl+water.frag", false));
+    label_.reset(_program("label.vert", "label.frag", false));
+    surface_ok_ = lit_ && land_ && water_;
+    gl_.glGenBuffers(1, &instance_buffer_);
+    gl_.glGenVertexArrays(1, &label_vao_);
+    gl_.glGenBuffers(1, &label_buffer_);
+    gl_.glBindVertexArray(label_vao_);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, label_buffer_);
+    gl_.glEnableVertexAttribArray(0);
+    gl_.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    gl_.glEnableVertexAttribArray(1);
+    gl_.glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+    gl_.glBindVertexArray(0);
     const uint32_t white = 0xffffffffU;
-    m_gl.glGenTextures(1, &m_white);
-    m_gl.glBindTexture(GL_TEXTURE_2D, m_white);
-    m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    m_ready = true;
+    gl_.glGenTextures(1, &white_);
+    gl_.glBindTexture(GL_TEXTURE_2D, white_);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    ready_ = true;
 }
 
 void TableRenderer::release() {
-    if (!m_ready) return;
-    for (auto& [key, mesh] : m_meshes) _free(*mesh);
-    m_meshes.clear();
-    for (auto& [key, texture] : m_images) m_gl.glDeleteTextures(1, &texture.id);
-    m_images.clear();
-    m_gl.glDeleteBuffers(1, &m_instance_buffer);
-    m_gl.glDeleteVertexArrays(1, &m_label_vao);
-    m_gl.glDeleteBuffers(1, &m_label_buffer);
-    if (m_atlas) m_gl.glDeleteTextures(1, &m_atlas);
-    m_gl.glDeleteTextures(1, &m_white);
-    m_instance_buffer = m_label_vao = m_label_buffer = m_atlas = m_white = 0;
-    m_atlas_slots.clear();
-    m_lit.reset();
-    m_land.reset();
-    m_water.reset();
-    m_label.reset();
-    m_surface_ok = false;
-    m_ready = false;
+    if (!ready_) return;
+    for (auto& [key, mesh] : meshes_) _free(*mesh);
+    meshes_.clear();
+    for (auto& [key, texture] : images_) gl_.glDeleteTextures(1, &texture.id);
+    images_.clear();
+    gl_.glDeleteBuffers(1, &instance_buffer_);
+    gl_.glDeleteVertexArrays(1, &label_vao_);
+    gl_.glDeleteBuffers(1, &label_buffer_);
+    if (atlas_) gl_.glDeleteTextures(1, &atlas_);
+    gl_.glDeleteTextures(1, &white_);
+    instance_buffer_ = label_vao_ = label_buffer_ = atlas_ = white_ = 0;
+    atlas_slots_.clear();
+    lit_.reset();
+    land_.reset();
+    water_.reset();
+    label_.reset();
+    surface_ok_ = false;
+    ready_ = false;
 }
 
 void TableRenderer::_free(const GpuMesh& mesh) {
-    m_gl.glDeleteVertexArrays(1, &mesh.vao);
-    m_gl.glDeleteBuffers(1, &mesh.vbo);
-    m_gl.glDeleteBuffers(1, &mesh.ibo);
+    gl_.glDeleteVertexArrays(1, &mesh.vao);
+    gl_.glDeleteBuffers(1, &mesh.vbo);
+    gl_.glDeleteBuffers(1, &mesh.ibo);
 }
 
 TableRenderer::GpuMesh* TableRenderer::_mesh(const std::shared_ptr<const MeshData>& mesh) {
-    auto it = m_meshes.find(mesh.get());
-    if (it != m_meshes.end() && !it->second->source.expired()) return it->second.get();
-    if (it != m_meshes.end()) {  // the address of a freed mesh, taken by a new one
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && !it->second->source.expired()) return it->second.get();
+    if (it != meshes_.end()) {  // the address of a freed mesh, taken by a new one
         _free(*it->second);
-        m_meshes.erase(it);
+        meshes_.erase(it);
     }
     auto gpu = std::make_unique<GpuMesh>();
     gpu->source = mesh;
@@ -203,67 +203,67 @@ TableRenderer::GpuMesh* TableRenderer::_mesh(const std::shared_ptr<const MeshDat
         std::all_of(mesh->indices.begin(), mesh->indices.end(), [n](uint32_t i) { return i < n; });
     gpu->index_count = sound ? int64_t(mesh->indices.size() / 3 * 3) : 0;
     gpu->textured = !mesh->image.isNull() && mesh->uvs.size() == n;
-    m_gl.glGenVertexArrays(1, &gpu->vao);
-    m_gl.glGenBuffers(1, &gpu->vbo);
-    m_gl.glGenBuffers(1, &gpu->ibo);
-    m_gl.glBindVertexArray(gpu->vao);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
-    m_gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
-                      GL_STATIC_DRAW);
+    gl_.glGenVertexArrays(1, &gpu->vao);
+    gl_.glGenBuffers(1, &gpu->vbo);
+    gl_.glGenBuffers(1, &gpu->ibo);
+    gl_.glBindVertexArray(gpu->vao);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
+    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
     const int stride = VERTEX_FLOATS * sizeof(float);
     const int sizes[4] = {3, 3, 4, 2};
     int offset = 0;
     for (int a = 0; a < 4; ++a) {
-        m_gl.glEnableVertexAttribArray(GLuint(a));
-        m_gl.glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride,
-                                   reinterpret_cast<void*>(intptr_t(offset * sizeof(float))));
+        gl_.glEnableVertexAttribArray(GLuint(a));
+        gl_.glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(intptr_t(offset * sizeof(float))));
         offset += sizes[a];
     }
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
     const int istride = INSTANCE_FLOATS * sizeof(float);
     // Four matrix columns and the tint as vec4s, then three normal matrix columns as vec3s.
     for (int a = 0; a < 8; ++a) {
         const int offset = a < 5 ? a * 4 : 20 + (a - 5) * 3;
-        m_gl.glEnableVertexAttribArray(GLuint(4 + a));
-        m_gl.glVertexAttribPointer(GLuint(4 + a), a < 5 ? 4 : 3, GL_FLOAT, GL_FALSE, istride,
-                                   reinterpret_cast<void*>(intptr_t(offset * sizeof(float))));
-        m_gl.glVertexAttribDivisor(GLuint(4 + a), 1);
+        gl_.glEnableVertexAttribArray(GLuint(4 + a));
+        gl_.glVertexAttribPointer(GLuint(4 + a), a < 5 ? 4 : 3, GL_FLOAT, GL_FALSE, istride,
+                                  reinterpret_cast<void*>(intptr_t(offset * sizeof(float))));
+        gl_.glVertexAttribDivisor(GLuint(4 + a), 1);
     }
-    m_gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
-    m_gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                      GLsizeiptr(sound ? mesh->indices.size() * sizeof(uint32_t) : 0),
-                      sound ? mesh->indices.data() : nullptr, GL_STATIC_DRAW);
-    m_gl.glBindVertexArray(0);
+    gl_.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
+    gl_.glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     GLsizeiptr(sound ? mesh->indices.size() * sizeof(uint32_t) : 0),
+                     sound ? mesh->indices.data() : nullptr, GL_STATIC_DRAW);
+    gl_.glBindVertexArray(0);
     GpuMesh* out = gpu.get();
-    m_meshes[mesh.get()] = std::move(gpu);
+    meshes_[mesh.get()] = std::move(gpu);
     return out;
 }
 
 void TableRenderer::_upload(unsigned id, const QImage& rgba, int filter) {
-    m_gl.glBindTexture(GL_TEXTURE_2D, id);
-    m_gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    m_gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA,
-                      GL_UNSIGNED_BYTE, rgba.constBits());
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    m_gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl_.glBindTexture(GL_TEXTURE_2D, id);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl_.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba.width(), rgba.height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.constBits());
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl_.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 unsigned TableRenderer::_image(const QImage& image, bool nearest) {
-    Texture& t = m_images[&image];
+    Texture& t = images_[&image];
     if (t.id && t.key == image.cacheKey()) return t.id;
-    if (!t.id) m_gl.glGenTextures(1, &t.id);
+    if (!t.id) gl_.glGenTextures(1, &t.id);
     _upload(t.id, image.convertToFormat(QImage::Format_RGBA8888), nearest ? GL_NEAREST : GL_LINEAR);
     t.key = image.cacheKey();
     return t.id;
 }
 
 void TableRenderer::_prune() {
-    for (auto it = m_meshes.begin(); it != m_meshes.end();) {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second->source.expired()) {
             _free(*it->second);
-            it = m_meshes.erase(it);
+            it = meshes_.erase(it);
         } else {
             ++it;
         }
@@ -328,52 +328,52 @@ void TableRenderer::_draw_batch(const Batch& batch, const QMatrix4x4& view_proj,
                                 const ViewCamera& camera, FrameStats& stats) {
     if (!batch.gpu || batch.gpu->index_count == 0 || batch.count == 0) return;
     const Material& m = *batch.material;
-    QOpenGLShaderProgram* program = m_lit.get();
-    if (m.surface() && m_surface_ok) {
-        program = m.kind == Material::Kind::Water ? m_water.get() : m_land.get();
+    QOpenGLShaderProgram* program = lit_.get();
+    if (m.surface() && surface_ok_) {
+        program = m.kind == Material::Kind::Water ? water_.get() : land_.get();
     }
     if (!program) return;
     program->bind();
     program->setUniformValue("u_view_proj", view_proj);
     program->setUniformValue("u_light_dir", LIGHT_DIR);
     program->setUniformValue("u_ambient", AMBIENT);
-    if (program == m_lit.get()) {
+    if (program == lit_.get()) {
         const bool lit = m.kind == Material::Kind::Lit || m.surface();
         program->setUniformValue("u_lit", lit ? 1 : 0);
         program->setUniformValue("u_textured", batch.gpu->textured ? 1 : 0);
-        m_gl.glActiveTexture(GL_TEXTURE0);
-        m_gl.glBindTexture(GL_TEXTURE_2D,
-                           batch.gpu->textured ? _image(batch.mesh->image, false) : m_white);
+        gl_.glActiveTexture(GL_TEXTURE0);
+        gl_.glBindTexture(GL_TEXTURE_2D,
+                          batch.gpu->textured ? _image(batch.mesh->image, false) : white_);
         program->setUniformValue("u_image", 0);
     } else {
-        m_gl.glActiveTexture(GL_TEXTURE0);
-        m_gl.glBindTexture(GL_TEXTURE_2D, m.cells ? _image(*m.cells, true) : m_white);
+        gl_.glActiveTexture(GL_TEXTURE0);
+        gl_.glBindTexture(GL_TEXTURE_2D, m.cells ? _image(*m.cells, true) : white_);
         program->setUniformValue("cells", 0);
         const QSize size = m.cells ? m.map_size : QSize(0, 0);
-        m_gl.glUniform2i(program->uniformLocation("map_size"), size.width(), size.height());
+        gl_.glUniform2i(program->uniformLocation("map_size"), size.width(), size.height());
         program->setUniformValue("reach_tint", m.reach_tint);
         program->setUniformValue("grid", m.grid);
         program->setUniformValue("gloss", m.gloss);
         program->setUniformValue("u_eye", camera.shifted_eye());
     }
     if (m.double_sided || batch.mesh->double_sided) {
-        m_gl.glDisable(GL_CULL_FACE);
+        gl_.glDisable(GL_CULL_FACE);
     } else {
-        m_gl.glEnable(GL_CULL_FACE);
+        gl_.glEnable(GL_CULL_FACE);
     }
     if (m.blended || m.color.alphaF() < 1.0F) {
-        m_gl.glEnable(GL_BLEND);
-        m_gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.glEnable(GL_BLEND);
+        gl_.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     } else {
-        m_gl.glDisable(GL_BLEND);
+        gl_.glDisable(GL_BLEND);
     }
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_instance_buffer);
-    m_gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.instances.size() * sizeof(float)),
-                      batch.instances.data(), GL_STREAM_DRAW);
-    m_gl.glBindVertexArray(batch.gpu->vao);
-    m_gl.glDrawElementsInstanced(GL_TRIANGLES, GLsizei(batch.gpu->index_count), GL_UNSIGNED_INT,
-                                 nullptr, GLsizei(batch.count));
-    m_gl.glBindVertexArray(0);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+    gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.instances.size() * sizeof(float)),
+                     batch.instances.data(), GL_STREAM_DRAW);
+    gl_.glBindVertexArray(batch.gpu->vao);
+    gl_.glDrawElementsInstanced(GL_TRIANGLES, GLsizei(batch.gpu->index_count), GL_UNSIGNED_INT,
+                                nullptr, GLsizei(batch.count));
+    gl_.glBindVertexArray(0);
     ++stats.draw_calls;
     stats.triangles += batch.gpu->index_count / 3 * batch.count;
 }
@@ -381,7 +381,7 @@ void TableRenderer::_draw_batch(const Batch& batch, const QMatrix4x4& view_proj,
 void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, QMatrix4x4>>& labels,
                                  const QMatrix4x4& view_proj, const ViewCamera& camera,
                                  FrameStats& stats) {
-    if (labels.empty() || !m_label) return;
+    if (labels.empty() || !label_) return;
     // One atlas for every label text: painted again only when the set of labels changes.
     std::vector<LabelData> wanted;
     for (const auto& [node, world] : labels) {
@@ -391,11 +391,11 @@ void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, Q
             wanted.push_back(l);
         }
     }
-    const bool same = wanted.size() == m_atlas_slots.size() &&
-                      std::equal(wanted.begin(), wanted.end(), m_atlas_slots.begin(),
+    const bool same = wanted.size() == atlas_slots_.size() &&
+                      std::equal(wanted.begin(), wanted.end(), atlas_slots_.begin(),
                                  [](const LabelData& a, const auto& b) { return a == b.first; });
     if (!same) {
-        m_atlas_slots.clear();
+        atlas_slots_.clear();
         int x = 0, y = 0, row = 0;
         for (const LabelData& l : wanted) {
             const QFontMetrics fm(l.font);
@@ -406,7 +406,7 @@ void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, Q
                 y += row;
                 row = 0;
             }
-            m_atlas_slots.emplace_back(l, QRect(x, y, w, h));
+            atlas_slots_.emplace_back(l, QRect(x, y, w, h));
             x += w;
             row = std::max(row, h);
         }
@@ -414,7 +414,7 @@ void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, Q
         atlas.fill(Qt::transparent);
         QPainter p(&atlas);
         p.setRenderHint(QPainter::Antialiasing);
-        for (const auto& [l, r] : m_atlas_slots) {
+        for (const auto& [l, r] : atlas_slots_) {
             const QFontMetrics fm(l.font);
             QPainterPath path;
             path.addText(r.x() + l.outline + 2, r.y() + l.outline + 2 + fm.ascent(), l.font,
@@ -426,18 +426,18 @@ void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, Q
             p.fillPath(path, l.color);
         }
         p.end();
-        m_atlas_image = atlas;
-        if (!m_atlas) m_gl.glGenTextures(1, &m_atlas);
-        _upload(m_atlas, atlas, GL_LINEAR);
+        atlas_image_ = atlas;
+        if (!atlas_) gl_.glGenTextures(1, &atlas_);
+        _upload(atlas_, atlas, GL_LINEAR);
     }
     const QVector3D right = camera.right();
     const QVector3D up = QVector3D::crossProduct(right, camera.forward());
-    const float aw = float(m_atlas_image.width()), ah = float(m_atlas_image.height());
+    const float aw = float(atlas_image_.width()), ah = float(atlas_image_.height());
     // In priority order, each priority one draw.
     std::vector<std::pair<int, std::vector<float>>> groups;
     for (const auto& [node, world] : labels) {
         const LabelData& l = node->label();
-        const auto slot = std::find_if(m_atlas_slots.begin(), m_atlas_slots.end(),
+        const auto slot = std::find_if(atlas_slots_.begin(), atlas_slots_.end(),
                                        [&](const auto& s) { return s.first == l; });
         const QRect r = slot->second;
         const QVector3D c = world.map(QVector3D());
@@ -460,36 +460,36 @@ void TableRenderer::_draw_labels(const std::vector<std::pair<const SceneNode*, Q
     }
     std::stable_sort(groups.begin(), groups.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    m_label->bind();
-    m_label->setUniformValue("u_view_proj", view_proj);
-    m_label->setUniformValue("u_atlas", 0);
-    m_gl.glActiveTexture(GL_TEXTURE0);
-    m_gl.glBindTexture(GL_TEXTURE_2D, m_atlas);
-    m_gl.glDisable(GL_CULL_FACE);
-    m_gl.glEnable(GL_BLEND);
-    m_gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    m_gl.glBindVertexArray(m_label_vao);
-    m_gl.glBindBuffer(GL_ARRAY_BUFFER, m_label_buffer);
+    label_->bind();
+    label_->setUniformValue("u_view_proj", view_proj);
+    label_->setUniformValue("u_atlas", 0);
+    gl_.glActiveTexture(GL_TEXTURE0);
+    gl_.glBindTexture(GL_TEXTURE_2D, atlas_);
+    gl_.glDisable(GL_CULL_FACE);
+    gl_.glEnable(GL_BLEND);
+    gl_.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl_.glBindVertexArray(label_vao_);
+    gl_.glBindBuffer(GL_ARRAY_BUFFER, label_buffer_);
     for (const auto& [priority, verts] : groups) {
-        m_gl.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(),
-                          GL_STREAM_DRAW);
-        m_gl.glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / 5));
+        gl_.glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(),
+                         GL_STREAM_DRAW);
+        gl_.glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / 5));
         ++stats.draw_calls;
         stats.triangles += int64_t(verts.size() / 15);
     }
-    m_gl.glBindVertexArray(0);
+    gl_.glBindVertexArray(0);
 }
 
 TableRenderer::FrameStats TableRenderer::draw(SceneNode& root, const ViewCamera& camera,
                                               QSize pixels, double ratio, const QColor& backdrop) {
     FrameStats stats;
-    if (!m_ready) return stats;
+    if (!ready_) return stats;
     _prune();
-    m_gl.glViewport(0, 0, pixels.width(), pixels.height());
-    m_gl.glClearColor(backdrop.redF(), backdrop.greenF(), backdrop.blueF(), 1.0F);
-    m_gl.glClearDepthf(1.0F);
-    m_gl.glDepthMask(GL_TRUE);
-    m_gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.glViewport(0, 0, pixels.width(), pixels.height());
+    gl_.glClearColor(backdrop.redF(), backdrop.greenF(), backdrop.blueF(), 1.0F);
+    gl_.glClearDepthf(1.0F);
+    gl_.glDepthMask(GL_TRUE);
+    gl_.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     std::vector<Batch> opaque, surfaces, marks;
     std::vector<std::pair<const SceneNode*, QMatrix4x4>> labels;
@@ -501,15 +501,15 @@ TableRenderer::FrameStats TableRenderer::draw(SceneNode& root, const ViewCamera&
                          pixels.height() / std::max(ratio, 0.01));
     const QMatrix4x4 view_proj = camera.projection(logical) * camera.view_matrix();
 
-    m_gl.glFrontFace(GL_CCW);
-    m_gl.glCullFace(GL_BACK);
-    m_gl.glEnable(GL_DEPTH_TEST);
-    m_gl.glDepthFunc(GL_LEQUAL);
+    gl_.glFrontFace(GL_CCW);
+    gl_.glCullFace(GL_BACK);
+    gl_.glEnable(GL_DEPTH_TEST);
+    gl_.glDepthFunc(GL_LEQUAL);
     for (const Batch& b : opaque) _draw_batch(b, view_proj, camera, stats);
     for (const Batch& b : surfaces) _draw_batch(b, view_proj, camera, stats);
 
-    m_gl.glDisable(GL_DEPTH_TEST);
-    m_gl.glDepthMask(GL_FALSE);
+    gl_.glDisable(GL_DEPTH_TEST);
+    gl_.glDepthMask(GL_FALSE);
     std::stable_sort(marks.begin(), marks.end(), [](const Batch& a, const Batch& b) {
         return a.material->priority < b.material->priority;
     });
@@ -521,8 +521,8 @@ TableRenderer::FrameStats TableRenderer::draw(SceneNode& root, const ViewCamera&
     _draw_labels(labels, view_proj, camera, stats);
     for (; i < marks.size(); ++i) _draw_batch(marks[i], view_proj, camera, stats);
 
-    m_gl.glDepthMask(GL_TRUE);
-    m_gl.glDisable(GL_BLEND);
-    m_gl.glDisable(GL_CULL_FACE);
+    gl_.glDepthMask(GL_TRUE);
+    gl_.glDisable(GL_BLEND);
+    gl_.glDisable(GL_CULL_FACE);
     return stats;
 }

@@ -36,8 +36,8 @@ class TableRenderer {
     void initialize();
     // With the context current: frees every GL object; the next initialize makes them again.
     void release();
-    bool initialized() const { return m_ready; }
-    bool surfaces_shaded() const { return m_surface_ok; }
+    bool initialized() const { return ready_; }
+    bool surfaces_shaded() const { return surface_ok_; }
 
     // Draws the tree into the bound framebuffer of `pixels` device pixels; `ratio` turns
     // logical pixels into device pixels.
@@ -70,25 +70,25 @@ class TableRenderer {
                       const QMatrix4x4& view_proj, const ViewCamera& camera, FrameStats& stats);
     void _prune();
 
-    QOpenGLExtraFunctions m_gl;
-    bool m_ready = false;
-    bool m_es = false;
-    bool m_surface_ok = false;
-    std::unique_ptr<QOpenGLShaderProgram> m_lit;
-    std::unique_ptr<QOpenGLShaderProgram> m_land;
-    std::unique_ptr<QOpenGLShaderProgram> m_water;
-    std::unique_ptr<QOpenGLShaderProgram> m_label;
-    std::map<const MeshData*, std::unique_ptr<GpuMesh>> m_meshes;
+    QOpenGLExtraFunctions gl_;
+    bool ready_ = false;
+    bool es_ = false;
+    bool surface_ok_ = false;
+    std::unique_ptr<QOpenGLShaderProgram> lit_;
+    std::unique_ptr<QOpenGLShaderProgram> land_;
+    std::unique_ptr<QOpenGLShaderProgram> water_;
+    std::unique_ptr<QOpenGLShaderProgram> label_;
+    std::map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
     struct Texture {
         unsigned id = 0;
         qint64 key = 0;
     };
-    std::map<const QImage*, Texture> m_images;
-    unsigned m_instance_buffer = 0;
-    unsigned m_label_vao = 0;
-    unsigned m_label_buffer = 0;
-    unsigned m_atlas = 0;
-    QImage m_atlas_image;
-    std::vector<std::pair<LabelData, QRect>> m_atlas_slots;
-    unsigned m_white = 0;
+    std::map<const QImage*, Texture> images_;
+    unsigned instance_buffer_ = 0;
+    unsigned label_vao_ = 0;
+    unsigned label_buffer_ = 0;
+    unsigned atlas_ = 0;
+    QImage atlas_image_;
+    std::vector<std::pair<LabelData, QRect>> atlas_slots_;
+    unsigned white_ = 0;
 };

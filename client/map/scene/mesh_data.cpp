@@ -60,20 +60,20 @@ void swap_buffers(MeshData& a, MeshData& b) {
 
 }  // namespace
 
-MeshRecycler::MeshRecycler() : m_spare(std::make_shared<Spare>()) {}
+MeshRecycler::MeshRecycler() : spare_(std::make_shared<Spare>()) {}
 
 std::shared_ptr<MeshData> MeshRecycler::make() {
     auto* mesh = new MeshData;
     {
-        const std::lock_guard lock(m_spare->guard);
-        swap_buffers(*mesh, m_spare->buffers);
+        const std::lock_guard lock(spare_->guard);
+        swap_buffers(*mesh, spare_->buffers);
     }
     mesh->positions.clear();
     mesh->normals.clear();
     mesh->colors.clear();
     mesh->uvs.clear();
     mesh->indices.clear();
-    return {mesh, [spare = m_spare](MeshData* freed) {
+    return {mesh, [spare = spare_](MeshData* freed) {
                 {
                     const std::lock_guard lock(spare->guard);
                     if (freed->positions.capacity() > spare->buffers.positions.capacity()) {

@@ -70,5 +70,5 @@ class MeshRecycler {
   private:
     struct Spare;
     // Shared with every mesh made, so a mesh freed after the recycler still has its home.
-    std::shared_ptr<Spare> m_spare;
+    std::shared_ptr<Spare> spare_;
 };

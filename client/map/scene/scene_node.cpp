@@ -6,34 +6,34 @@
 SceneNode::SceneNode(QObject* parent) : QObject(parent) {}
 
 void SceneNode::set_position(QVector3D position) {
-    if (position == m_position) return;
-    m_position = position;
+    if (position == position_) return;
+    position_ = position;
     _changed();
 }
 
 void SceneNode::set_rotation(QQuaternion rotation) {
-    if (rotation == m_rotation) return;
-    m_rotation = rotation;
+    if (rotation == rotation_) return;
+    rotation_ = rotation;
     _changed();
 }
 
 void SceneNode::set_scale(QVector3D scale) {
-    if (scale == m_scale) return;
-    m_scale = scale;
+    if (scale == scale_) return;
+    scale_ = scale;
     _changed();
 }
 
 void SceneNode::set_visible(bool visible) {
-    if (visible == m_visible) return;
-    m_visible = visible;
+    if (visible == visible_) return;
+    visible_ = visible;
     _changed();
 }
 
 QMatrix4x4 SceneNode::local_transform() const {
     QMatrix4x4 m;
-    m.translate(m_position);
-    m.rotate(m_rotation);
-    m.scale(m_scale);
+    m.translate(position_);
+    m.rotate(rotation_);
+    m.scale(scale_);
     return m;
 }
 
@@ -48,33 +48,33 @@ QMatrix4x4 SceneNode::world_transform() const {
 
 void SceneNode::set_mesh(std::shared_ptr<const MeshData> mesh,
                          std::shared_ptr<const Material> material) {
-    m_content = Content::Mesh;
-    m_mesh = std::move(mesh);
-    m_material = std::move(material);
-    m_instances.clear();
+    content_ = Content::Mesh;
+    mesh_ = std::move(mesh);
+    material_ = std::move(material);
+    instances_.clear();
     _changed();
 }
 
 void SceneNode::set_material(std::shared_ptr<const Material> material) {
-    if (material == m_material) return;
-    m_material = std::move(material);
+    if (material == material_) return;
+    material_ = std::move(material);
     _changed();
 }
 
 void SceneNode::set_instanced(std::shared_ptr<const MeshData> mesh,
                               std::shared_ptr<const Material> material,
                               std::vector<QMatrix4x4> instances) {
-    m_content = Content::Instanced;
-    m_mesh = std::move(mesh);
-    m_material = std::move(material);
-    m_instances = std::move(instances);
+    content_ = Content::Instanced;
+    mesh_ = std::move(mesh);
+    material_ = std::move(material);
+    instances_ = std::move(instances);
     _changed();
 }
 
 void SceneNode::set_label(LabelData label) {
-    if (m_content == Content::Label && label == m_label) return;
-    m_content = Content::Label;
-    m_label = std::move(label);
+    if (content_ == Content::Label && label == label_) return;
+    content_ = Content::Label;
+    label_ = std::move(label);
     _changed();
 }
 
@@ -100,7 +100,7 @@ SceneNode* SceneNode::_root() {
 
 void SceneNode::_changed() {
     SceneNode* root = _root();
-    if (root->m_redraw_pending) return;
-    root->m_redraw_pending = true;
-    emit root->redraw_requested();
+    if (root->redraw_pending_) return;
+    root->redraw_pending_ = true;
+    Q_EMIT root->redraw_requested();
 }

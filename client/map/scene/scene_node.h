@@ -37,10 +37,10 @@ class SceneNode : public QObject {
 
     explicit SceneNode(QObject* parent = nullptr);
 
-    QVector3D position() const { return m_position; }
-    QQuaternion rotation() const { return m_rotation; }
-    QVector3D scale() const { return m_scale; }
-    bool visible() const { return m_visible; }
+    QVector3D position() const { return position_; }
+    QQuaternion rotation() const { return rotation_; }
+    QVector3D scale() const { return scale_; }
+    bool visible() const { return visible_; }
     void set_position(QVector3D position);
     void set_rotation(QQuaternion rotation);
     void set_scale(QVector3D scale);
@@ -51,11 +51,11 @@ class SceneNode : public QObject {
     // The transform from this node to the root's space.
     QMatrix4x4 world_transform() const;
 
-    Content content() const { return m_content; }
-    const std::shared_ptr<const MeshData>& mesh() const { return m_mesh; }
-    const std::shared_ptr<const Material>& material() const { return m_material; }
-    const std::vector<QMatrix4x4>& instances() const { return m_instances; }
-    const LabelData& label() const { return m_label; }
+    Content content() const { return content_; }
+    const std::shared_ptr<const MeshData>& mesh() const { return mesh_; }
+    const std::shared_ptr<const Material>& material() const { return material_; }
+    const std::vector<QMatrix4x4>& instances() const { return instances_; }
+    const LabelData& label() const { return label_; }
 
     void set_mesh(std::shared_ptr<const MeshData> mesh, std::shared_ptr<const Material> material);
     // Keeps the mesh, takes another material (a shared one: materials are never edited).
@@ -68,10 +68,10 @@ class SceneNode : public QObject {
     std::vector<SceneNode*> child_nodes() const;
 
     // On the root: whether a change is waiting for a redraw, and the drawer's acknowledgement.
-    bool redraw_pending() const { return m_redraw_pending; }
-    void mark_drawn() { m_redraw_pending = false; }
+    bool redraw_pending() const { return redraw_pending_; }
+    void mark_drawn() { redraw_pending_ = false; }
 
-  signals:
+  Q_SIGNALS:
     // Emitted by the root once per batch of changes, until the drawer calls mark_drawn.
     void redraw_requested();
 
@@ -82,14 +82,14 @@ class SceneNode : public QObject {
     SceneNode* _root();
     void _changed();
 
-    QVector3D m_position;
-    QQuaternion m_rotation;
-    QVector3D m_scale{1, 1, 1};
-    bool m_visible = true;
-    Content m_content = Content::None;
-    std::shared_ptr<const MeshData> m_mesh;
-    std::shared_ptr<const Material> m_material;
-    std::vector<QMatrix4x4> m_instances;
-    LabelData m_label;
-    bool m_redraw_pending = false;
+    QVector3D position_;
+    QQuaternion rotation_;
+    QVector3D scale_{1, 1, 1};
+    bool visible_ = true;
+    Content content_ = Content::None;
+    std::shared_ptr<const MeshData> mesh_;
+    std::shared_ptr<const Material> material_;
+    std::vector<QMatrix4x4> instances_;
+    LabelData label_;
+    bool redraw_pending_ = false;
 };

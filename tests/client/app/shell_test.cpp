@@ -127,7 +127,7 @@ TEST_F(ShellTest, StartsOnHomeWithTheSplashAbove) {
 TEST_F(ShellTest, EachAnnouncementMakesANewScreenAndFreesTheOldAfterTheFrame) {
     start();
     QPointer<Screen> home = shell_->current();
-    emit home->match_chosen(nullptr);
+    Q_EMIT home->match_chosen(nullptr);
     EXPECT_STREQ(current()->kind, "match");
     EXPECT_EQ(current()->content, &shell_->content());
     EXPECT_EQ(matches_, 1);
@@ -136,20 +136,20 @@ TEST_F(ShellTest, EachAnnouncementMakesANewScreenAndFreesTheOldAfterTheFrame) {
     EXPECT_FALSE(home);
 
     QPointer<Screen> match = shell_->current();
-    emit match->home_requested();
+    Q_EMIT match->home_requested();
     EXPECT_STREQ(current()->kind, "home");
     EXPECT_EQ(homes_, 2);
     EXPECT_EQ(current()->content, &shell_->content());
-    emit match->home_requested();  // an old screen's late word is not heard
+    Q_EMIT match->home_requested();  // an old screen's late word is not heard
     EXPECT_EQ(homes_, 2);
 
-    emit shell_->current()->preview_chosen();
+    Q_EMIT shell_->current()->preview_chosen();
     EXPECT_STREQ(current()->kind, "preview");
-    emit shell_->current()->back_requested();
+    Q_EMIT shell_->current()->back_requested();
     EXPECT_STREQ(current()->kind, "home");
     EXPECT_EQ(homes_, 3);
 
-    emit shell_->current()->proof_chosen();
+    Q_EMIT shell_->current()->proof_chosen();
     auto* proof = dynamic_cast<StyleProof*>(shell_->current());
     ASSERT_TRUE(proof);
     end_of_frame();
@@ -166,9 +166,9 @@ TEST_F(ShellTest, HundredSwitchesLeaveOneScreen) {
     start();
     for (int i = 0; i < 100; ++i) {
         if (i % 2) {
-            emit shell_->current()->back_requested();
+            Q_EMIT shell_->current()->back_requested();
         } else {
-            emit shell_->current()->proof_chosen();
+            Q_EMIT shell_->current()->proof_chosen();
         }
         end_of_frame();
     }
