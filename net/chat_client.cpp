@@ -85,28 +85,64 @@ std::string ChatClient::name_problem(std::string_view text) {
     return "";
 }
 
-Value ChatClient::merged(const Value& held, const Value& incoming,
-                         const std::vector<std::string>& blocked_ids) {
-    std::map<int64_t, const Value*> by_seq;
-    auto index = [&by_seq](const Value& list) {
-        for (const Value& message : Val::is_list(list) ? list : Val::empty_list()) {
-            if (!message.is_object() || !Val::has(message, "from")) continue;
-            const std::optional<int64_t> seq = Wire::whole(Val::get(message, "seq"));
-            if (seq) by_seq[*seq] = &message;
+std::string ChatClient::shown_text(std::string_view text) {
+    if (characters(text) <= MAX_TEXT) return std::string(text);
+    // Cut where the last code point that still fits before the ellipsis ends.
+    int64_t seen = 0;
+    size_t cut = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen == MAX_TEXT - 1) {
+            cut = i;
+            break;
         }
+        ++seen;
+    }
+    return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";  // U+2026
+}
+
+namespace {
+
+// Of a message, only what the client and the screens read, each text cut for display, so
+// that the room's memory stays bounded whatever a server sends.
+Value slim_message(const Value& message, int64_t seq) {
+    Value out = Value::object();
+    out["seq"] = seq;
+    for (const char* key : {"from", "name", "text"})
+        if (const Value* v = Val::find(message, key))
+            out[key] = ChatClient::shown_text(v->is_string() ? v->get_ref<const std::string&>()
+                                                             : std::string());
+    return out;
+}
+
+}  // namespace
+
+Value ChatClient::merged(Value held, const Value& incoming,
+                         const std::vector<std::string>& blocked_ids) {
+    // The held messages move into the result; only incoming ones are copied, trimmed.
+    std::map<int64_t, Value> by_seq;
+    auto usable = [](const Value& message) -> std::optional<int64_t> {
+        if (!message.is_object() || !Val::has(message, "from")) return std::nullopt;
+        return Wire::whole(Val::get(message, "seq"));
     };
-    index(held);
-    index(incoming);
-    std::vector<const Value*> kept;
+    if (held.is_array())
+        for (Value& message : held)
+            if (const std::optional<int64_t> seq = usable(message))
+                by_seq[*seq] = std::move(message);
+    for (const Value& message : Val::is_list(incoming) ? incoming : Val::empty_list())
+        if (const std::optional<int64_t> seq = usable(message))
+            by_seq[*seq] = slim_message(message, *seq);
+    std::vector<Value*> kept;
     kept.reserve(by_seq.size());
-    for (const auto& [seq, message] : by_seq) {
-        const std::string from = Val::get_text(*message, "from");
+    for (auto& [seq, message] : by_seq) {
+        const std::string from = Val::get_text(message, "from");
         if (std::find(blocked_ids.begin(), blocked_ids.end(), from) == blocked_ids.end())
-            kept.push_back(message);
+            kept.push_back(&message);
     }
     const size_t skip = kept.size() > static_cast<size_t>(KEEP) ? kept.size() - KEEP : 0;
     Value out = Value::array();
-    for (size_t i = skip; i < kept.size(); ++i) out.push_back(*kept[i]);
+    out.get_ref<Value::array_t&>().reserve(kept.size() - skip);
+    for (size_t i = skip; i < kept.size(); ++i) out.push_back(std::move(*kept[i]));
     return out;
 }
 
@@ -197,6 +233,8 @@ void ChatClient::register_(std::string_view name) {
                }
                profile_ = Value{{"id", id}, {"token", token}, {"name", shown}};
                token_unstored_ = true;
+               // A new identity supersedes the older file's token: chat.json never holds it.
+               legacy_token_ = false;
                _save_profile();
                start();
            });
@@ -238,7 +276,7 @@ void ChatClient::send(std::string_view text) {
     if (line.empty()) return;
     const std::string path = "/v1/rooms/" + Wire::segment(ROOM) + "/messages";
     _queue("POST", path, Value{{"text", line}}, [this](const Value& answer) {
-        messages_ = merged(messages_, Value::array({answer}), blocked_ids());
+        messages_ = merged(std::move(messages_), Value::array({answer}), blocked_ids());
         mark_seen();
     });
 }
@@ -273,7 +311,7 @@ std::string ChatClient::_read_path(int64_t wait) const {
 }
 
 void ChatClient::_read_handling(const Value& answer) {
-    messages_ = merged(messages_, Val::get_list(answer, "messages"), blocked_ids());
+    messages_ = merged(std::move(messages_), Val::get_list(answer, "messages"), blocked_ids());
     status_ = "online";
 }
 
@@ -282,7 +320,7 @@ void ChatClient::_block_handling(const Value& answer) {
     for (const Value& entry : Val::get_list(answer, "blocked"))
         if (entry.is_object() && Val::has(entry, "id")) blocked.push_back(entry);
     blocked_ = std::move(blocked);
-    messages_ = merged(messages_, Value::array(), blocked_ids());
+    messages_ = merged(std::move(messages_), Value::array(), blocked_ids());
 }
 
 void ChatClient::_refusal(int64_t status, const Value& answer) {

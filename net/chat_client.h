@@ -45,8 +45,13 @@ class ChatClient {
     static ChatClient& shared(const NetPorts* ports = nullptr);
 
     static std::string name_problem(std::string_view text);
-    static Value merged(const Value& held, const Value& incoming,
+    // The held messages (as earlier merges left them) move into the result; of each incoming
+    // one only "seq", "from", "name" and "text" are kept, each text through `shown_text`.
+    static Value merged(Value held, const Value& incoming,
                         const std::vector<std::string>& blocked_ids);
+    // The text as the room shows it: at most MAX_TEXT code points, a longer one cut to make
+    // room for an ellipsis.
+    static std::string shown_text(std::string_view text);
     static int64_t unread_in(const Value& messages, int64_t seen, std::string_view my_id);
     // Whether a bearer token may go into a header: visible ASCII, at most MAX_TOKEN long.
     static bool token_usable(const Value& token);

@@ -239,13 +239,33 @@ std::string replace_file(const NetPorts& ports, const std::filesystem::path& fil
     return "";
 }
 
-std::optional<Value> read_object(const NetPorts& ports, const std::filesystem::path& file) {
-    const std::optional<std::string> text = ports.files->read(file, MAX_FILE_BYTES);
+std::optional<Value> read_object(const NetPorts& ports, const std::filesystem::path& file,
+                                 std::string* why) {
+    auto refuse = [why](std::string reason) -> std::optional<Value> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    ReadError error;
+    const std::optional<std::string> text = ports.files->read(file, MAX_FILE_BYTES, &error);
+    if (!text) {
+        switch (error.fault) {
+            case ReadFault::NotRegular:
+                return refuse("not a regular file");
+            case ReadFault::TooLarge:
+                return refuse("larger than 16 MiB");
+            default:
+                return refuse("cannot be read: " + error.text);
+        }
+    }
     // The JSON reader stops at a NUL as at the end of the text, and would take what precedes it.
-    if (!text || text->find('\0') != std::string::npos) return std::nullopt;
-    ContentDb::Problems ignored;
-    std::optional<Value> parsed = ContentDb::parse_file(file.string(), *text, ignored);
-    if (!parsed) return std::nullopt;
+    if (const size_t nul = text->find('\0'); nul != std::string::npos)
+        return refuse("line " +
+                      std::to_string(1 + std::count(text->begin(), text->begin() + nul, '\n')) +
+                      ": NUL byte");
+    std::string reason;
+    std::optional<Value> parsed = ContentDb::parse_text(*text, reason);
+    if (!parsed) return refuse(std::move(reason));
+    if (!parsed->is_object()) return refuse("");
     return ContentDb::normalise(*parsed);
 }
 
@@ -302,9 +322,12 @@ Loaded load_match(const NetPorts& ports, const std::string& match_id, const Valu
     const std::filesystem::path path = path_of(ports, match_id);
     if (!ports.files->exists(path)) return loaded;
     loaded.status = CORRUPT;
-    std::optional<Value> parsed = read_object(ports, path);
+    std::string why;
+    std::optional<Value> parsed = read_object(ports, path, &why);
     if (!parsed) {
-        loaded.problems.push_back(std::string(NOT_AN_OBJECT));
+        std::string line(NOT_AN_OBJECT);
+        if (!why.empty()) line += " (" + why + ")";
+        loaded.problems.push_back(std::move(line));
         return loaded;
     }
     Value upgraded = StateMigration::upgrade(std::move(*parsed));

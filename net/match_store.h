@@ -13,6 +13,7 @@
 
 #include "net/ports.h"
 #include "rules/base/value.h"
+#include "rules/content/content_db.h"
 
 class LocalSession;
 
@@ -32,7 +33,7 @@ inline constexpr std::array<std::string_view, 6> BATTLE_FIELDS = {"cell",    "a"
                                                                   "meeting", "age", "locks"};
 
 // A save file larger than this is not read.
-inline constexpr uint64_t MAX_FILE_BYTES = 16u << 20;
+inline constexpr uint64_t MAX_FILE_BYTES = ContentDb::MAX_FILE_BYTES;
 // State integers of this size or more are refused: the rules' sums must not overflow.
 inline constexpr int64_t MAX_STATE_INT = 9'000'000'000'000'000;
 
@@ -74,9 +75,13 @@ std::vector<std::string> state_problems(const Value& state, const Value& content
 // the file is always either the old or the new whole; "" or the problem line.
 std::string replace_file(const NetPorts& ports, const std::filesystem::path& file,
                          std::string_view bytes);
-// The whole file when it exists and holds at most MAX_FILE_BYTES, parsed through the content
-// reader's bounds (nesting, UTF-8) and normalised; nullopt otherwise.
-std::optional<Value> read_object(const NetPorts& ports, const std::filesystem::path& file);
+// The whole file when it is a regular file of at most MAX_FILE_BYTES holding a JSON object,
+// parsed through the content reader's bounds (nesting, UTF-8) and normalised; nullopt
+// otherwise, with `why` (when given) the reason: "not a regular file", "larger than 16 MiB",
+// "cannot be read: " and the platform's text, "line %d: NUL byte", the parser's "line %d: "
+// and reason, or "" for a JSON value that is not an object.
+std::optional<Value> read_object(const NetPorts& ports, const std::filesystem::path& file,
+                                 std::string* why = nullptr);
 
 std::vector<std::string> _reference_problems(const Value& state, const Value& content);
 

@@ -79,15 +79,25 @@ bool DiskFiles::remove(const std::filesystem::path& file) {
 
 bool DiskFiles::exists(const std::filesystem::path& file) {
     struct stat st {};
-    return ::stat(file.c_str(), &st) == 0;
+    return ::lstat(file.c_str(), &st) == 0;
 }
 
-std::optional<std::string> DiskFiles::read(const std::filesystem::path& file, uint64_t cap) {
-    Descriptor d{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (d.fd < 0) return std::nullopt;
+std::optional<std::string> DiskFiles::read(const std::filesystem::path& file, uint64_t cap,
+                                           ReadError* error) {
+    auto fail = [error](ReadFault fault, int code = 0) -> std::optional<std::string> {
+        if (error) *error = {fault, code ? error_text(code) : std::string()};
+        return std::nullopt;
+    };
+    // Looked at before opening: opening a pipe would wait for a writer, and a device may act.
     struct stat st {};
-    if (::fstat(d.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    if (static_cast<uint64_t>(st.st_size) > cap) return std::nullopt;
+    if (::stat(file.c_str(), &st) != 0) return fail(ReadFault::Failed, errno);
+    if (!S_ISREG(st.st_mode)) return fail(ReadFault::NotRegular);
+    Descriptor d{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (d.fd < 0) return fail(ReadFault::Failed, errno);
+    // The name may have been replaced between the look and the open.
+    if (::fstat(d.fd, &st) != 0) return fail(ReadFault::Failed, errno);
+    if (!S_ISREG(st.st_mode)) return fail(ReadFault::NotRegular);
+    if (static_cast<uint64_t>(st.st_size) > cap) return fail(ReadFault::TooLarge);
     std::string text;
     text.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
@@ -95,11 +105,11 @@ std::optional<std::string> DiskFiles::read(const std::filesystem::path& file, ui
         const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return fail(ReadFault::Failed, errno);
         }
         if (n == 0) break;
         // The file may have grown since the size was taken.
-        if (text.size() + static_cast<size_t>(n) > cap) return std::nullopt;
+        if (text.size() + static_cast<size_t>(n) > cap) return fail(ReadFault::TooLarge);
         text.append(buffer, static_cast<size_t>(n));
     }
     return text;
@@ -112,15 +122,17 @@ std::optional<std::vector<std::string>> DiskFiles::list(const std::filesystem::p
     std::vector<std::string> names;
     for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
+        // Links and pipes are listed too, so that a damaged save can be seen and deleted.
         std::error_code kind;
-        if (it->is_regular_file(kind)) names.push_back(it->path().filename().string());
+        if (!it->is_directory(kind)) names.push_back(it->path().filename().string());
     }
     return names;
 }
 
 std::optional<int64_t> DiskFiles::mtime(const std::filesystem::path& file) {
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    // A link that leads nowhere still has a time of its own.
+    if (::stat(file.c_str(), &st) != 0 && ::lstat(file.c_str(), &st) != 0) return std::nullopt;
     return static_cast<int64_t>(st.st_mtime);
 }
 

@@ -20,6 +20,14 @@ struct FileError {
     bool ok() const { return step == FileStep::None; }
 };
 
+// Why a whole file could not be read.
+enum class ReadFault { None, NotRegular, TooLarge, Failed };
+
+struct ReadError {
+    ReadFault fault = ReadFault::None;
+    std::string text;  // the platform's text for a failed read
+};
+
 // Every call answers plainly; none throws.
 class Files {
   public:
@@ -33,10 +41,14 @@ class Files {
                                const std::filesystem::path& to) = 0;
     // True when the file is gone afterwards.
     virtual bool remove(const std::filesystem::path& file) = 0;
+    // True when the name is taken, by a file of any kind or a link (even one leading nowhere).
     virtual bool exists(const std::filesystem::path& file) = 0;
-    // The whole file when it can be read and holds at most `cap` bytes; nullopt otherwise.
-    virtual std::optional<std::string> read(const std::filesystem::path& file, uint64_t cap) = 0;
-    // The names of the regular files directly in `dir`; nullopt when it cannot be opened.
+    // The whole file when it is a regular file (or a link to one) holding at most `cap` bytes;
+    // otherwise nullopt, with the reason in `error` when given. Never blocks on a pipe.
+    virtual std::optional<std::string> read(const std::filesystem::path& file, uint64_t cap,
+                                            ReadError* error = nullptr) = 0;
+    // The names directly in `dir` of everything but directories: regular files, links, pipes
+    // and the like; nullopt when it cannot be opened.
     virtual std::optional<std::vector<std::string>> list(const std::filesystem::path& dir) = 0;
     // The modification time in Unix seconds; nullopt when unknown.
     virtual std::optional<int64_t> mtime(const std::filesystem::path& file) = 0;
@@ -142,7 +154,8 @@ class DiskFiles : public Files {
     std::string rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     bool remove(const std::filesystem::path& file) override;
     bool exists(const std::filesystem::path& file) override;
-    std::optional<std::string> read(const std::filesystem::path& file, uint64_t cap) override;
+    std::optional<std::string> read(const std::filesystem::path& file, uint64_t cap,
+                                    ReadError* error = nullptr) override;
     std::optional<std::vector<std::string>> list(const std::filesystem::path& dir) override;
     std::optional<int64_t> mtime(const std::filesystem::path& file) override;
 };

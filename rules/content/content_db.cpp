@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 #include "rules/content/content_db_detail.h"
 
@@ -95,11 +96,56 @@ std::string reader_message(std::string message) {
     return message;
 }
 
-// Builds the document like the library's own DOM parser but keeps the position and message
-// of an error instead of throwing it.
-class DomReader : public nlohmann::detail::json_sax_dom_parser<Value> {
+// Builds the document as the library's own DOM parser does (a repeated key keeps its first
+// place and takes the last value), but finds the keys of a large map through a hash index:
+// the library's ordered map scans every key already read at each insert, which makes a map of
+// many keys quadratic. Keeps the position and message of an error instead of throwing it.
+class TreeBuilder {
   public:
-    explicit DomReader(Value& root) : json_sax_dom_parser(root, false) {}
+    explicit TreeBuilder(Value& root) : root_(root) {}
+
+    bool null() { return put(Value(nullptr)); }
+    bool boolean(bool v) { return put(Value(v)); }
+    bool number_integer(Value::number_integer_t v) { return put(Value(v)); }
+    bool number_unsigned(Value::number_unsigned_t v) { return put(Value(v)); }
+    bool number_float(Value::number_float_t v, const std::string& /*text*/) {
+        return put(Value(v));
+    }
+    bool string(Value::string_t& v) { return put(Value(std::move(v))); }
+    bool binary(Value::binary_t& v) { return put(Value(std::move(v))); }
+    bool start_object(std::size_t /*size*/) { return open(Value::object()); }
+    bool start_array(std::size_t /*size*/) { return open(Value::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+
+    bool key(Value::string_t& k) {
+        Frame& f = frames_.back();
+        Items& items = items_of(*f.value);
+        if (f.index) {
+            const auto [it, fresh] = f.index->try_emplace(k, items.size());
+            if (!fresh) {
+                slot_ = &items[it->second].second;
+                return true;
+            }
+        } else {
+            for (auto& item : items) {
+                if (item.first == k) {
+                    slot_ = &item.second;
+                    return true;
+                }
+            }
+            if (items.size() + 1 >= LINEAR_KEYS) {
+                f.index = std::make_unique<Index>();
+                f.index->reserve(2 * LINEAR_KEYS);
+                for (size_t i = 0; i < items.size(); ++i) f.index->emplace(items[i].first, i);
+                f.index->emplace(k, items.size());
+            }
+        }
+        items.emplace_back(std::move(k), nullptr);
+        slot_ = &items.back().second;
+        return true;
+    }
+
     bool parse_error(std::size_t position, const std::string& /*last_token*/,
                      const nlohmann::detail::exception& error) {
         failed = true;
@@ -107,19 +153,80 @@ class DomReader : public nlohmann::detail::json_sax_dom_parser<Value> {
         message = error.what();
         return false;
     }
+
     bool failed = false;
     size_t error_at = 0;
     std::string message;
+
+  private:
+    using Items = Value::object_t::Container;
+    using Index = std::unordered_map<std::string, size_t>;
+    // Below this many keys a scan is cheaper than hashing.
+    static constexpr size_t LINEAR_KEYS = 16;
+
+    struct Frame {
+        Value* value;
+        std::unique_ptr<Index> index;  // keys to their place, once the map has grown large
+    };
+
+    static Items& items_of(Value& map) {
+        return static_cast<Items&>(map.get_ref<Value::object_t&>());
+    }
+
+    // Places a value where the text puts it: the root, the end of the open list, or the slot
+    // of the key just read. Containers below never move while one of their children is open.
+    Value* place(Value&& v) {
+        if (frames_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Value& top = *frames_.back().value;
+        if (top.is_array()) {
+            auto& list = top.get_ref<Value::array_t&>();
+            list.push_back(std::move(v));
+            return &list.back();
+        }
+        *slot_ = std::move(v);
+        return slot_;
+    }
+    bool put(Value&& v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(Value&& container) {
+        frames_.push_back(Frame{place(std::move(container)), nullptr});
+        return true;
+    }
+    bool close() {
+        frames_.pop_back();
+        return true;
+    }
+
+    Value& root_;
+    std::vector<Frame> frames_;
+    Value* slot_ = nullptr;
 };
 
-bool read_file(const std::filesystem::path& path, std::string& text) {
+enum class ReadOutcome { Read, Unreadable, TooLarge };
+
+// Reads a whole regular file of at most MAX_FILE_BYTES. Anything else (a directory, a pipe
+// that would block) counts as unreadable.
+ReadOutcome read_file(const std::filesystem::path& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return ReadOutcome::Unreadable;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return ReadOutcome::Unreadable;
+    if (size > MAX_FILE_BYTES) return ReadOutcome::TooLarge;
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return false;
-    text = std::move(buffer).str();
-    return true;
+    if (!in) return ReadOutcome::Unreadable;
+    // One byte more than the size tells a file that grew since its size was taken.
+    std::string buffer(static_cast<size_t>(size) + 1, '\0');
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad()) return ReadOutcome::Unreadable;
+    buffer.resize(static_cast<size_t>(in.gcount()));
+    if (buffer.size() > size) return ReadOutcome::Unreadable;
+    text = std::move(buffer);
+    return ReadOutcome::Read;
 }
 
 Value load_result(const Problems& problems, Value data) {
@@ -348,32 +455,42 @@ Value normalise(const Value& value) {
 
 // --- reading --------------------------------------------------------------------------------
 
-std::optional<Value> parse_file(const std::string& path, std::string_view text,
-                                Problems& problems) {
+std::optional<Value> parse_text(std::string_view text, std::string& why) {
     try {
         if (const std::optional<size_t> at = too_deep_at(text)) {
-            _report(problems, "%s: line %d: nesting too deep", {path, line_at(text, *at)});
+            why = "line " + std::to_string(line_at(text, *at)) + ": nesting too deep";
             return std::nullopt;
         }
         Value root;
-        DomReader reader(root);
-        const bool parsed = Value::sax_parse(text.begin(), text.end(), &reader);
-        if (!parsed || reader.failed) {
+        TreeBuilder builder(root);
+        const bool parsed = Value::sax_parse(text.begin(), text.end(), &builder);
+        if (!parsed || builder.failed) {
             // The position counts the characters read, the failing one included.
-            const size_t at = reader.error_at > 0 ? reader.error_at - 1 : 0;
-            _report(problems, "%s: line %d: %s",
-                    {path, line_at(text, at), reader_message(reader.message)});
-            return std::nullopt;
-        }
-        if (!root.is_object()) {
-            _report(problems, "%s: top level must be an object", {path});
+            const size_t at = builder.error_at > 0 ? builder.error_at - 1 : 0;
+            why = "line " + std::to_string(line_at(text, at)) + ": " +
+                  reader_message(builder.message);
             return std::nullopt;
         }
         return root;
     } catch (const std::exception& error) {
-        _report(problems, "%s: line %d: %s", {path, 1, reader_message(error.what())});
+        why = "line 1: " + reader_message(error.what());
         return std::nullopt;
     }
+}
+
+std::optional<Value> parse_file(const std::string& path, std::string_view text,
+                                Problems& problems) {
+    std::string why;
+    std::optional<Value> root = parse_text(text, why);
+    if (!root) {
+        _report(problems, "%s: %s", {path, why});
+        return std::nullopt;
+    }
+    if (!root->is_object()) {
+        _report(problems, "%s: top level must be an object", {path});
+        return std::nullopt;
+    }
+    return root;
 }
 
 Value load_all(const std::string& dir) {
@@ -388,7 +505,12 @@ Value load_all(const std::string& dir) {
                 continue;
             }
             std::string text;
-            if (!read_file(path, text)) text.clear();
+            const ReadOutcome read = read_file(path, text);
+            if (read == ReadOutcome::TooLarge) {
+                _report(problems, "%s: the file is larger than 16 MiB", {path});
+                continue;
+            }
+            if (read != ReadOutcome::Read) text.clear();
             std::optional<Value> parsed = parse_file(path, text, problems);
             if (parsed) files[std::string(name)] = std::move(*parsed);
         }

@@ -22,6 +22,8 @@ inline constexpr int64_t MIN_PLAYERS = 2;
 inline constexpr int64_t MAX_PLAYERS = 8;
 // The most rounds a preset may last; saved states beyond it are refused.
 inline constexpr int64_t MAX_ROUNDS = 500;
+// A content file, save or record file larger than this is not read.
+inline constexpr uint64_t MAX_FILE_BYTES = 16u << 20;
 inline constexpr std::array<std::string_view, 14> EFFECT_KEYS = {
     "leadership",        "charge",         "ranged_hit",    "melee_hit",       "save_cover",
     "materiel_pct",      "energy_flat",    "upkeep_pct",    "vision",          "move",
@@ -46,6 +48,11 @@ enum class Kind { Text, Int, Bool, Map, List };
 // Reads "<dir>/<name>.json" for every name of FILES and validates them. Returns a
 // ContentLoadResult: {"ok", "errors", "data"}; "data" is {} after a reading problem.
 Value load_all(const std::string& dir = std::string(CONTENT_DIR));
+
+// Parses JSON text into any value, in time linear in the text: a repeated key keeps its first
+// place and takes the last value, as the library's own parser does. Nesting beyond what the
+// value walks may recurse into is refused. On failure `why` is "line %d: " and the reason.
+std::optional<Value> parse_text(std::string_view text, std::string& why);
 
 // Parses the text of one content file; `path` is the place of its problem lines. Gives the
 // parsed object, or nullopt after appending a syntax, nesting or top-level problem line.

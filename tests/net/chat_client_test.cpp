@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/wire.h"
+#include "rules/base/canon.h"
 
 #include "tests/net/online_fixture.h"
 
@@ -204,6 +205,71 @@ TEST_F(ChatTest, AFullRoomDropsTheOldestForANewMessage) {
     EXPECT_EQ(chat_changes, 1);
 }
 
+TEST(ChatRules, ShownTextsAreCutToTheRoomsLengthWithAnEllipsis) {
+    auto repeat = [](const std::string& unit, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += unit;
+        return out;
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        std::string text, want;
+    };
+    const Case cases[] = {
+        {"short", "hi", "hi"},
+        {"exactly 280", repeat("a", 280), repeat("a", 280)},
+        {"281 ascii", repeat("a", 281), repeat("a", 279) + ellipsis},
+        {"281 of two bytes", repeat("\xC3\xA9", 281), repeat("\xC3\xA9", 279) + ellipsis},
+        {"emoji never split", repeat("\xF0\x9F\x98\x80", 300),
+         repeat("\xF0\x9F\x98\x80", 279) + ellipsis},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChatClient::shown_text(c.text), c.want);
+    }
+    // Only the fields the room reads are held, each cut the same way.
+    const Value incoming = Value::array({Value{{"seq", 4},
+                                               {"from", "p2"},
+                                               {"name", repeat("n", 300)},
+                                               {"text", repeat("a", 281)},
+                                               {"pad", {1, 2, 3}}}});
+    const Value out = ChatClient::merged(Value::array(), incoming, {});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(Canon::to_text(out[0]), Canon::to_text(Value{{"seq", 4},
+                                                           {"from", "p2"},
+                                                           {"name", repeat("n", 279) + ellipsis},
+                                                           {"text", repeat("a", 279) + ellipsis}}));
+}
+
+// 200 long-poll answers of one new message each, padded to the body cap: the room holds at
+// most KEEP messages of three texts of MAX_TEXT code points (4 bytes each at most).
+TEST_F(ChatTest, TheRoomsMemoryStaysBoundedWhateverTheAnswersCarry) {
+    registered();
+    Value pad = Value::array();
+    while (pad.dump().size() < (ChatClient::MAX_BODY - 20000)) pad.push_back(1234567);
+    const std::string text(10000, 'x');
+    for (int64_t seq = 1; seq <= 200; ++seq) {
+        const Value body = Value{
+            {"messages",
+             Value::array({Value{
+                 {"seq", seq}, {"from", "p2"}, {"name", "Bo"}, {"text", text}, {"pad", pad}}})}};
+        ASSERT_LE(body.dump().size(), static_cast<size_t>(ChatClient::MAX_BODY));
+        ASSERT_TRUE(http.answer("wait=20", 200, body.dump())) << seq;
+    }
+    ASSERT_EQ(chat->messages().size(), 200u);
+    size_t held = 0;
+    for (const Value& m : chat->messages()) {
+        EXPECT_FALSE(Val::has(m, "pad"));
+        EXPECT_EQ(Val::get_text(m, "text"), std::string(279, 'x') + "\xE2\x80\xA6");
+        for (const auto& item : m.items())
+            if (item.value().is_string()) held += item.value().get_ref<const std::string&>().size();
+    }
+    constexpr size_t BOUND = ChatClient::KEEP * 3 * 4 * ChatClient::MAX_TEXT;  // 672,000 bytes
+    EXPECT_LE(held, BOUND);
+    EXPECT_LE(chat->messages().dump().size(), BOUND + ChatClient::KEEP * 64);
+}
+
 TEST_F(ChatTest, PollTransportFailureRetriesAfterSixSecondsAndRecovers) {
     registered();
     ASSERT_TRUE(http.fail("wait=20"));
@@ -345,6 +411,33 @@ TEST_F(ChatTest, AnOlderFileHoldingTheTokenMovesItToTheStore) {
     EXPECT_EQ(Value::parse(chat_file()),
               Value::parse(R"({"profile":{"id":"p1","name":"Ann"},"last_seen":7})"));
     EXPECT_TRUE(chat->has_profile());
+}
+
+TEST_F(ChatTest, ANewIdentityNeverReachesTheFileEvenWhileTheStoreRefuses) {
+    fake.files.put("/data/chat.json",
+                   R"({"profile":{"id":"p0","token":"old-tok","name":"Old"},"last_seen":3})");
+    keys.broken = true;
+    make_clients();
+    // Not lost before the store takes it.
+    EXPECT_NE(chat_file().find("old-tok"), std::string::npos);
+    chat->register_("Ann");
+    clock.run_frame();
+    ASSERT_TRUE(http.answer("/v1/register", 200, R"({"id":"p1","token":"new-tok","name":"Ann"})"));
+    EXPECT_EQ(Val::get_text(chat->profile(), "token"), "new-tok");  // lasts for the run
+    EXPECT_EQ(chat_file().find("new-tok"), std::string::npos);
+    EXPECT_EQ(Value::parse(chat_file()),
+              Value::parse(R"({"profile":{"id":"p1","name":"Ann"},"last_seen":3})"));
+    EXPECT_NE(std::find(fake.log.lines.begin(), fake.log.lines.end(),
+                        "chat: the credential store did not take the token; it lasts for this "
+                        "run only"),
+              fake.log.lines.end());
+    // Later saves of the run keep it out too.
+    ASSERT_TRUE(http.answer("/v1/blocks", 200, R"({"blocked":[]})"));
+    ASSERT_TRUE(http.answer("after=0&wait=0", 200, messages_body({9})));
+    chat->mark_seen();
+    EXPECT_EQ(chat_file().find("new-tok"), std::string::npos);
+    EXPECT_EQ(chat->last_seen(), 9);
+    for (const std::string& line : fake.log.lines) EXPECT_EQ(line.find("-tok"), line.npos) << line;
 }
 
 TEST_F(ChatTest, UnreadableProfileFilesAreIgnored) {

@@ -20,8 +20,6 @@ using NetFixture::put_save;
 using NetFixture::sound_state;
 using TestPorts::FakePorts;
 
-const std::vector<std::string> NOT_AN_OBJECT = {"the file is not a JSON object"};
-
 }  // namespace
 
 TEST(MatchStore, MatchIds) {
@@ -75,31 +73,52 @@ TEST(MatchStore, MissingFile) {
     EXPECT_EQ(l.session, nullptr);
 }
 
-TEST(MatchStore, UnreadableFilesAreCorruptAndListWithTheirFileTime) {
+TEST(MatchStore, UnreadableFilesAreCorruptSayWhyAndListWithTheirFileTime) {
     struct Case {
         const char* name;
         std::string text;
+        const char* want;
+        bool special = false;  // a pipe or the like rather than a regular file
     };
     const std::string valid = envelope_of(sound_state(), "1-1").dump();
     const Case cases[] = {
-        {"list", "[1, 2]"},
-        {"invalid", "{\"v\": 1,"},
-        {"empty", ""},
-        {"deep", std::string(600, '[') + std::string(600, ']')},
-        {"deep object", "{\"a\":" + std::string(600, '[') + std::string(600, ']') + "}"},
-        {"bad utf-8", "{\"id\": \"\xff\xfe\"}"},
-        {"nul", std::string("{\"id\": \"a\0b\"}", 13)},
-        {"nul outside", std::string("{\"id\": 1}\0", 10)},
-        {"too large", valid + std::string(MatchStore::MAX_FILE_BYTES, ' ')},
-        {"cut short", valid.substr(0, valid.size() / 2)},
+        {"list", "[1, 2]", "the file is not a JSON object"},
+        {"invalid", "{\"v\": 1,",
+         "the file is not a JSON object (line 1: syntax error while parsing object key - "
+         "unexpected end of input; expected string literal)"},
+        {"empty", "",
+         "the file is not a JSON object (line 1: syntax error while parsing value - unexpected "
+         "end of input; expected '[', '{', or a literal)"},
+        {"deep", std::string(600, '[') + std::string(600, ']'),
+         "the file is not a JSON object (line 1: nesting too deep)"},
+        {"deep object", "{\"a\":\n" + std::string(600, '[') + std::string(600, ']') + "}",
+         "the file is not a JSON object (line 2: nesting too deep)"},
+        {"bad utf-8", "{\"id\": \"\xff\xfe\"}",
+         "the file is not a JSON object (line 1: syntax error while parsing value - invalid "
+         "string: ill-formed UTF-8 byte; last read: '\"?')"},
+        {"number overflow", "{\"v\": 1,\n\"updated\": 1e999}",
+         "the file is not a JSON object (line 2: number overflow parsing '1e999')"},
+        {"nul", std::string("{\"id\": \"a\0b\"}", 13),
+         "the file is not a JSON object (line 1: NUL byte)"},
+        {"nul outside", std::string("{\"id\": 1}\n\n\0", 12),
+         "the file is not a JSON object (line 3: NUL byte)"},
+        {"too large", valid + std::string(MatchStore::MAX_FILE_BYTES, ' '),
+         "the file is not a JSON object (larger than 16 MiB)"},
+        {"cut short", "{\"v\": 1, \"id\": \"1-1",
+         "the file is not a JSON object (line 1: syntax error while parsing value - invalid "
+         "string: missing closing quote; last read: '\"1-1')"},
+        {"not a regular file", "", "the file is not a JSON object (not a regular file)", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePorts fake;
-        put_save(fake, "1-1", c.text, 1234);
+        if (c.special)
+            fake.files.put_special(MatchStore::path_of(fake.ports(), "1-1"), 1234);
+        else
+            put_save(fake, "1-1", c.text, 1234);
         const MatchStore::Loaded l = MatchStore::load_match(fake.ports(), "1-1", content());
         EXPECT_EQ(l.status, MatchStore::CORRUPT);
-        EXPECT_EQ(l.problems, NOT_AN_OBJECT);
+        EXPECT_EQ(l.problems, std::vector<std::string>{c.want});
         EXPECT_EQ(l.data, Value::object());
         const Value rows = MatchStore::list_all(fake.ports(), content());
         ASSERT_EQ(rows.size(), 1u);
@@ -108,6 +127,8 @@ TEST(MatchStore, UnreadableFilesAreCorruptAndListWithTheirFileTime) {
                       "playable": false, "adoptable": false, "ruleset": "", "updated": 1234,
                       "round": 0, "round_cap": 0, "finished": false, "seats": 0, "humans": 0,
                       "faction": ""})")));
+        EXPECT_TRUE(MatchStore::remove(fake.ports(), "1-1"));
+        EXPECT_EQ(MatchStore::list_all(fake.ports(), content()), Value::array());
     }
 }
 

@@ -1,5 +1,8 @@
 #include "net/ports.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -28,6 +31,42 @@ TEST(DiskFiles, WritesReadsListsRenamesAndRemoves) {
     EXPECT_TRUE(files.remove(dir / "x.json"));  // already gone
     EXPECT_FALSE(files.exists(dir / "x.json"));
     EXPECT_EQ(files.read(dir / "x.json", 100), std::nullopt);
+}
+
+TEST(DiskFiles, ReadsOnlyRegularFilesAndSaysWhyNot) {
+    TempDir tmp;
+    DiskFiles files;
+    ASSERT_TRUE(files.write_file(tmp.path / "x.json", "hello").ok());
+    ASSERT_EQ(::mkfifo((tmp.path / "pipe.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink(tmp.path / "x.json", tmp.path / "link.json");
+    std::filesystem::create_symlink(tmp.path / "none", tmp.path / "dangling.json");
+    std::filesystem::create_directory(tmp.path / "dir.json");
+    struct Case {
+        const char* name;
+        uint64_t cap;
+        ReadFault fault;
+    };
+    const Case cases[] = {
+        {"x.json", 5, ReadFault::None},         {"link.json", 5, ReadFault::None},
+        {"x.json", 4, ReadFault::TooLarge},     {"pipe.json", 5, ReadFault::NotRegular},
+        {"dir.json", 5, ReadFault::NotRegular}, {"dangling.json", 5, ReadFault::Failed},
+        {"missing.json", 5, ReadFault::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadError error;
+        const std::optional<std::string> text = files.read(tmp.path / c.name, c.cap, &error);
+        EXPECT_EQ(text.has_value(), c.fault == ReadFault::None);
+        EXPECT_EQ(error.fault, c.fault);
+        EXPECT_EQ(error.text.empty(), c.fault != ReadFault::Failed);
+    }
+    std::vector<std::string> names = *files.list(tmp.path);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"dangling.json", "link.json", "pipe.json", "x.json"}));
+    EXPECT_TRUE(files.exists(tmp.path / "dangling.json"));
+    EXPECT_TRUE(files.remove(tmp.path / "dangling.json"));
+    EXPECT_FALSE(files.exists(tmp.path / "dangling.json"));
 }
 
 TEST(DiskFiles, NamesTheFailedStep) {

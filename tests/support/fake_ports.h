@@ -55,6 +55,7 @@ class MemoryFiles : public Files {
         std::string data;
         bool synced = false;
         int64_t mtime = 0;
+        bool regular = true;  // false: a pipe, a link to one, or the like, which is not read
     };
 
     explicit MemoryFiles(Clock* clock = nullptr) : clock_(clock) {}
@@ -141,11 +142,18 @@ class MemoryFiles : public Files {
         return files.count(key) > 0 || dirs.count(key) > 0;
     }
 
-    std::optional<std::string> read(const std::filesystem::path& file, uint64_t cap) override {
-        if (!step(Op::Read).empty()) return std::nullopt;
+    std::optional<std::string> read(const std::filesystem::path& file, uint64_t cap,
+                                    ReadError* error = nullptr) override {
+        auto fail = [error](ReadFault fault, std::string text) -> std::optional<std::string> {
+            if (error) *error = {fault, std::move(text)};
+            return std::nullopt;
+        };
+        if (std::string e = step(Op::Read); !e.empty()) return fail(ReadFault::Failed, e);
         after(Op::Read);
         auto it = files.find(file.lexically_normal().string());
-        if (it == files.end() || it->second.data.size() > cap) return std::nullopt;
+        if (it == files.end()) return fail(ReadFault::Failed, "No such file or directory");
+        if (!it->second.regular) return fail(ReadFault::NotRegular, "");
+        if (it->second.data.size() > cap) return fail(ReadFault::TooLarge, "");
         return it->second.data;
     }
 
@@ -169,6 +177,10 @@ class MemoryFiles : public Files {
     }
 
     // Direct access for tests.
+    void put_special(const std::filesystem::path& file, int64_t mtime = 0) {
+        put(file, "", mtime);
+        files[file.lexically_normal().string()].regular = false;
+    }
     void put(const std::filesystem::path& file, std::string data, int64_t mtime = 0) {
         dirs.insert(file.parent_path().lexically_normal().string());
         files[file.lexically_normal().string()] = Node{std::move(data), true, mtime};

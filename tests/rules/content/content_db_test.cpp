@@ -179,13 +179,71 @@ TEST(ContentDb, UnreadableFileCountsAsEmptyText) {
     EXPECT_EQ(Val::get(result, "data"), Value::object());
 }
 
-TEST(ContentDb, LargeFilesLoad) {
+TEST(ContentDb, FilesUpToTheCapLoadAndLargerOnesAreRefusedByName) {
     const TempContent temp("large");
-    std::string text = content_test::read_text(temp.path("skills"));
-    text.insert(text.find('{') + 1, "\"blob\": \"" + std::string(50 << 20, 'x') + "\",");
-    temp.write("skills", text);
-    const Value result = ContentDb::load_all(temp.dir());
-    EXPECT_TRUE(Val::get_bool(result, "ok")) << lines_of(result).front();
+    const std::string text = content_test::read_text(temp.path("skills"));
+    auto padded_to = [&](uint64_t size) {
+        const std::string head = "\"blob\": \"";
+        const size_t fixed = text.size() + head.size() + 2;
+        std::string out = text;
+        out.insert(out.find('{') + 1, head + std::string(size - fixed, 'x') + "\",");
+        return out;
+    };
+    temp.write("skills", padded_to(ContentDb::MAX_FILE_BYTES));
+    const Value at_cap = ContentDb::load_all(temp.dir());
+    EXPECT_TRUE(Val::get_bool(at_cap, "ok")) << lines_of(at_cap).front();
+
+    temp.write("skills", padded_to(ContentDb::MAX_FILE_BYTES + 1));
+    temp.write("units", std::string(20u << 20, ' '));
+    const Value over = ContentDb::load_all(temp.dir());
+    EXPECT_EQ(lines_of(over),
+              (std::vector<std::string>{temp.path("units") + ": the file is larger than 16 MiB",
+                                        temp.path("skills") + ": the file is larger than 16 MiB"}));
+    EXPECT_EQ(Val::get(over, "data"), Value::object());
+}
+
+// The library's own parser is the reference: the same values, key order and last-one-wins
+// rule for repeated keys, at every map size around the switch to a hash index.
+TEST(ContentDb, ParsingKeepsTheLibrarysValuesOrderAndRepeatedKeys) {
+    auto keys = [](int n, const char* value) {
+        std::string out = "{";
+        for (int i = 0; i < n; ++i)
+            out += (i ? ",\"k" : "\"k") + std::to_string((i * 7) % n) + "\":" + value;
+        return out + "}";
+    };
+    auto repeated = [](int n) {
+        std::string out = "{\"z\":0";
+        for (int i = 0; i < n; ++i) out += ",\"a" + std::to_string(i) + "\":" + std::to_string(i);
+        for (int i = n - 1; i >= 0; i -= 3)
+            out += ",\"a" + std::to_string(i) + "\":[" + std::to_string(-i) + "]";
+        return out + ",\"z\":{\"z\":1,\"z\":2}}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"scalars", R"({"b":true,"n":null,"i":-3,"u":18446744073709551615,"f":2.5,"s":"x"})"},
+        {"empty containers", R"({"a":{},"b":[],"c":[{},[]]})"},
+        {"repeated key keeps its first place", R"({"a":1,"b":2,"a":3})"},
+        {"a map replaced by a number", R"({"a":{"x":1},"b":0,"a":7})"},
+        {"repeated keys inside lists", R"([{"a":1,"a":2},{"b":[{"c":1,"c":{"d":2}}]}])"},
+        {"top level list and text", R"(["x",1,"y"])"},
+        {"just below the index", repeated(14)},
+        {"at the index", repeated(15)},
+        {"past the index", repeated(16)},
+        {"large map", repeated(500)},
+        {"many distinct keys", keys(3000, "1")},
+        {"many keys of maps", keys(200, R"({"a":1,"b":[1,2],"a":2})")},
+        {"escaped keys", R"({"\u00e9":1,"é":2,"\ud83d\ude00":3,"a\"b":4})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        const std::optional<Value> ours = ContentDb::parse_text(c.text, why);
+        ASSERT_TRUE(ours) << why;
+        EXPECT_EQ(ours->dump(), Value::parse(c.text).dump());
+    }
 }
 
 TEST(ContentDb, VersionMustBeAWholeNumberOfOneOrMore) {
