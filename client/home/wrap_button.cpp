@@ -2,6 +2,7 @@
 #include "client/home/wrap_button.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
 
 #include "client/ui/kit_label.h"
 #include "client/ui/ui_kit.h"
@@ -20,6 +21,12 @@ WrapButton::WrapButton(const QString& text, double size, const QColor& color, do
     label_ = new KitLabel(text, UiKit::bold_font(size), active ? UiKit::INK : color, true, this);
     label_->setAlignment(Qt::AlignCenter);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // A button's children would take its button-text role, which the label's palette leaves.
+    label_->setForegroundRole(QPalette::WindowText);
+    auto* box = new QVBoxLayout(this);
+    const int pad = UiKit::px(PAD);
+    box->setContentsMargins(pad, pad / 2, pad, pad / 2);
+    box->addWidget(label_);
     setAccessibleName(text);
     setMinimumHeight(UiKit::px(min_height));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -46,8 +53,6 @@ QSize WrapButton::sizeHint() const {
 
 void WrapButton::resizeEvent(QResizeEvent* event) {
     KitButton::resizeEvent(event);
-    const int pad = UiKit::px(PAD);
-    label_->setGeometry(pad, pad, std::max(1, width() - 2 * pad), std::max(1, height() - 2 * pad));
     // Layouts of plain boxes ask no height for a width: keep the least height in step.
     const int want = heightForWidth(width());
     if (minimumHeight() != want) setMinimumHeight(want);

@@ -19,11 +19,14 @@
 #include "client/ui/kit_button.h"
 #include "client/ui/kit_label.h"
 #include "client/ui/ui_kit.h"
+#include "net/chat_client.h"
 #include "net/local_session.h"
 #include "net/match_store.h"
 #include "net/save_index.h"
+#include "platform/device.h"
 #include "platform/user_data_dir.h"
 #include "tests/net/net_fixture.h"
+#include "tests/support/fake_online.h"
 #include "tests/support/fake_ports.h"
 #include "tests/support/manual_ui_clock.h"
 #include "tests/support/temp_dir.h"
@@ -168,6 +171,53 @@ class HomeTest : public ::testing::Test {
     std::unique_ptr<SaveIndex> saves_;
     ManualUiClock ui_clock_;
     std::unique_ptr<HomeScreen> home_;
+};
+
+// The home screen with a chat client on a recording transport and a stored profile.
+class HomeChat : public HomeTest {
+  protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        Device::use_profile(Device::Profile{});  // a desktop with a display
+        ports_.http = &http_;
+        ports_.scheduler = &ui_clock_;
+        ports_.credentials = &keys_;
+        ports_.sound = &sound_;
+        std::ofstream(tmp_.path / "chat.json")
+            << R"({"profile":{"id":"p1","name":"Ann"},"last_seen":0})";
+        keys_.value = "tok-123";
+        chat_ = std::make_unique<ChatClient>(ports_);
+        chat_->set_servers({"https://a.test:8898"});
+        ui_clock_.end_frame();
+    }
+    void TearDown() override {
+        HomeTest::TearDown();
+        chat_.reset();
+        Device::use_profile({});
+    }
+    HomeServices services() {
+        HomeServices s = HomeTest::services();
+        s.chat = chat_.get();
+        return s;
+    }
+    HomeScreen& open_with_chat(QSize size = {720, 1280}) {
+        ScreenShape::fit_size(size);
+        home_ = std::make_unique<HomeScreen>(content(), services());
+        home_->resize(size);
+        home_->show();
+        flush();
+        return *home_;
+    }
+    static std::string messages(const std::string& from) {
+        return Value{{"messages",
+                      Value::array({{{"seq", 1}, {"from", from}, {"name", from}, {"text", "hi"}}})}}
+            .dump();
+    }
+
+    TestPorts::RecordingTransport http_;
+    TestPorts::MemoryCredentials keys_;
+    TestPorts::CountingSound sound_;
+    std::unique_ptr<ChatClient> chat_;
 };
 
 }  // namespace HomeFixture
