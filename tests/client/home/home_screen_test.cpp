@@ -9,6 +9,7 @@
 #include "client/home/claim_picker.h"
 #include "client/home/settings_screen.h"
 #include "client/ui/kit_panel.h"
+#include "client/ui/ui_icon.h"
 #include "net/records.h"
 #include "rules/base/canon.h"
 #include "tests/client/home/home_fixture.h"
@@ -124,6 +125,12 @@ TEST(HomePlans, FirstWindowAndTheLineWithoutAWindowSystem) {
         SCOPED_TRACE(c.available.width());
         EXPECT_EQ(AppServices::first_window(c.available, c.mobile), c.want);
     }
+    // Without the crest's art, the drawn army mark in gold.
+    std::unique_ptr<QWidget> crest(HomeScreen::crest(96));
+    auto* mark = qobject_cast<UiIcon*>(crest.get());
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->kind(), "army");
+    EXPECT_EQ(mark->tint(), UiKit::EDGE);
     const QString line = AppServices::no_display_line(false, false, false);
     EXPECT_TRUE(line.contains("QT_QPA_PLATFORM=offscreen"));
     EXPECT_TRUE(AppServices::no_display_line(true, false, false).isEmpty());
@@ -475,6 +482,18 @@ TEST_F(HomeFaults, AFailedFirstSaveHandsNothingOnAndAnotherPressRetries) {
     ASSERT_TRUE(press("HOME_START"));
     EXPECT_EQ(chosen.count(), 1);
     EXPECT_EQ(Val::size(MatchStore::list_all(ports_, content())), 1);
+}
+
+TEST_F(HomeFaults, ASetupThatIsRefusedSaysWhy) {
+    // Every id the draws can give is taken: the session cannot be made.
+    fake_.entropy.draws = {5};
+    NetFixture::put_save(fake_, "1700000000-5", "{}");
+    HomeScreen& home = open();
+    home.set_mode(HomeScreen::NEW);
+    QSignalSpy chosen(&home, &Screen::match_chosen);
+    ASSERT_TRUE(press("HOME_START"));
+    EXPECT_EQ(chosen.count(), 0);
+    EXPECT_EQ(text_of("notice").toStdString(), "The match could not be set up: no free match id");
 }
 
 TEST_F(HomeFaults, AFailedDeleteKeepsTheRowAndSaysSo) {
