@@ -155,6 +155,7 @@ bool LocalSession::is_finished() const {
 bool LocalSession::save() {
     updated_ = ports_.clock->unix_seconds();
     const std::string reason = MatchStore::write(ports_, id_, envelope());
+    save_problem_ = reason;
     if (reason.empty()) return true;
     ports_.log->warn("could not save match " + id_ + ": " + reason);
     failed.emit("save");

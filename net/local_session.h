@@ -59,6 +59,9 @@ class LocalSession : public MatchSession {
     void run_to_end();
     // Writes the envelope; true when written.
     bool save();
+    // Why the last save failed, "" after a good one (or before any): the first save of a new
+    // or adopted match fails before anyone can listen to `failed`.
+    const std::string& save_problem() const { return save_problem_; }
     // The SaveEnvelope of the current fields.
     Value envelope() const;
 
@@ -92,4 +95,5 @@ class LocalSession : public MatchSession {
     std::map<int64_t, std::shared_ptr<Value>> drafts_;
     std::set<int64_t> committed_;
     Value events_ = Value::array();
+    std::string save_problem_;
 };

@@ -365,47 +365,59 @@ Loaded adopt(const NetPorts& ports, const std::string& match_id, const Value& co
     return loaded;
 }
 
-Value list_all(const NetPorts& ports, const Value& content) {
-    Value rows = Value::array();
-    const std::optional<std::vector<std::string>> names = ports.files->list(dir(ports));
-    if (!names) return rows;
-    for (const std::string& name : *names) {
-        constexpr std::string_view ext = ".json";
-        if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext))
-            continue;
-        const std::string id = name.substr(0, name.size() - ext.size());
-        if (!is_match_id(id)) continue;
-        const Loaded l = load_match(ports, id, content, false);
-        const bool has_data = !l.data.empty();
-        const Value& state = Val::get(l.data, "state");
-        const Value& players = Val::get_list(state, "players");
-        const Value& humans = Val::get_list(l.data, "humans");
-        std::string faction;
-        if (has_data) {
-            const int64_t seat = humans.empty() ? 0 : Val::to_int(humans[0], -1);
-            faction = Val::get_text(Val::at(players, seat), "faction");
-        }
-        Value row = Value::object();
-        row["id"] = id;
-        row["status"] = l.status;
-        row["playable"] = l.playable();
-        row["adoptable"] = l.adoptable();
-        row["ruleset"] = l.ruleset;
-        row["updated"] = has_data ? Val::get_int(l.data, "updated")
-                                  : ports.files->mtime(path_of(ports, id)).value_or(0);
-        row["round"] = has_data ? Val::get_int(state, "round") : 0;
-        row["round_cap"] = has_data ? Val::get_int(state, "round_cap") : 0;
-        row["finished"] = has_data && Val::get_text(state, "phase") == "finished";
-        row["seats"] = Val::size(players);
-        row["humans"] = Val::size(humans);
-        row["faction"] = faction;
-        rows.push_back(std::move(row));
+Value entry_of(const NetPorts& ports, const std::string& id, const Value& content) {
+    const Loaded l = load_match(ports, id, content, false);
+    const bool has_data = !l.data.empty();
+    const Value& state = Val::get(l.data, "state");
+    const Value& players = Val::get_list(state, "players");
+    const Value& humans = Val::get_list(l.data, "humans");
+    std::string faction;
+    if (has_data) {
+        const int64_t seat = humans.empty() ? 0 : Val::to_int(humans[0], -1);
+        faction = Val::get_text(Val::at(players, seat), "faction");
     }
+    Value row = Value::object();
+    row["id"] = id;
+    row["status"] = l.status;
+    row["playable"] = l.playable();
+    row["adoptable"] = l.adoptable();
+    row["ruleset"] = l.ruleset;
+    row["updated"] = has_data ? Val::get_int(l.data, "updated")
+                              : ports.files->mtime(path_of(ports, id)).value_or(0);
+    row["round"] = has_data ? Val::get_int(state, "round") : 0;
+    row["round_cap"] = has_data ? Val::get_int(state, "round_cap") : 0;
+    row["finished"] = has_data && Val::get_text(state, "phase") == "finished";
+    row["seats"] = Val::size(players);
+    row["humans"] = Val::size(humans);
+    row["faction"] = faction;
+    return row;
+}
+
+std::optional<std::string> id_of_file(std::string_view name) {
+    constexpr std::string_view ext = ".json";
+    if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext)
+        return std::nullopt;
+    std::string id(name.substr(0, name.size() - ext.size()));
+    if (!is_match_id(id)) return std::nullopt;
+    return id;
+}
+
+void sort_newest_first(Value& rows) {
     std::sort(rows.begin(), rows.end(), [](const Value& a, const Value& b) {
         const int64_t ua = Val::get_int(a, "updated"), ub = Val::get_int(b, "updated");
         if (ua != ub) return ua > ub;
         return Val::get_text(a, "id") > Val::get_text(b, "id");
     });
+}
+
+Value list_all(const NetPorts& ports, const Value& content) {
+    Value rows = Value::array();
+    const std::optional<std::vector<std::string>> names = ports.files->list(dir(ports));
+    if (!names) return rows;
+    for (const std::string& name : *names)
+        if (const std::optional<std::string> id = id_of_file(name))
+            rows.push_back(entry_of(ports, *id, content));
+    sort_newest_first(rows);
     return rows;
 }
 

@@ -64,6 +64,12 @@ Loaded load_match(const NetPorts& ports, const std::string& match_id, const Valu
 Loaded adopt(const NetPorts& ports, const std::string& match_id, const Value& content);
 // SavedMatchEntry rows, newest "updated" first, ties by id descending.
 Value list_all(const NetPorts& ports, const Value& content);
+// The SavedMatchEntry of one save, read and checked without building a session.
+Value entry_of(const NetPorts& ports, const std::string& match_id, const Value& content);
+// The match id a file of the saved-matches folder holds, nullopt for any other file.
+std::optional<std::string> id_of_file(std::string_view name);
+// The listing's order: newest "updated" first, ties by id descending.
+void sort_newest_first(Value& rows);
 // True when no match file remains.
 bool remove(const NetPorts& ports, const std::string& match_id);
 // "" on success, else one English problem line; the old file stays whole on every failure.

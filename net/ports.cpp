@@ -136,6 +136,20 @@ std::optional<int64_t> DiskFiles::mtime(const std::filesystem::path& file) {
     return static_cast<int64_t>(st.st_mtime);
 }
 
+std::optional<FileStat> DiskFiles::stat(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return std::nullopt;
+    FileStat out;
+    out.link = S_ISLNK(st.st_mode);
+    if (out.link && ::stat(file.c_str(), &st) != 0) return std::nullopt;
+    out.size = static_cast<int64_t>(st.st_size);
+    out.mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                   static_cast<int64_t>(st.st_mtim.tv_nsec);
+    out.device = static_cast<uint64_t>(st.st_dev);
+    out.inode = static_cast<uint64_t>(st.st_ino);
+    return out;
+}
+
 int64_t SystemClock::unix_seconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();

@@ -14,6 +14,16 @@
 // Which step of writing a whole file failed.
 enum class FileStep { None, Open, Write, Sync, Close };
 
+// What identifies one version of a file: a rewrite changes its size, its time or its id.
+struct FileStat {
+    int64_t size = 0;
+    int64_t mtime_ns = 0;  // modification time, nanoseconds since the Unix epoch
+    uint64_t device = 0;
+    uint64_t inode = 0;  // with the device, the file's id: a rename over it gives another
+    bool link = false;   // the name is a symbolic link; the rest describes its target
+    bool operator==(const FileStat&) const = default;
+};
+
 struct FileError {
     FileStep step = FileStep::None;
     std::string text;  // the platform's text for the error
@@ -52,6 +62,9 @@ class Files {
     virtual std::optional<std::vector<std::string>> list(const std::filesystem::path& dir) = 0;
     // The modification time in Unix seconds; nullopt when unknown.
     virtual std::optional<int64_t> mtime(const std::filesystem::path& file) = 0;
+    // Size, time and id of the file a read would see, and whether its name is a link; nullopt
+    // when unknown.
+    virtual std::optional<FileStat> stat(const std::filesystem::path& file) = 0;
 };
 
 class Clock {
@@ -158,6 +171,7 @@ class DiskFiles : public Files {
                                     ReadError* error = nullptr) override;
     std::optional<std::vector<std::string>> list(const std::filesystem::path& dir) override;
     std::optional<int64_t> mtime(const std::filesystem::path& file) override;
+    std::optional<FileStat> stat(const std::filesystem::path& file) override;
 };
 
 class SystemClock : public Clock {

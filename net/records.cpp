@@ -112,12 +112,21 @@ Value entry_for(const LocalSession& session) {
             {"seats", std::move(seats)}};
 }
 
-bool record(const NetPorts& ports, const LocalSession& session) {
-    if (!session.is_finished() || session.is_tutorial() || session.human_seats().empty())
-        return false;
-    Read read = read_records(ports);
-    // A file of a newer build is its to keep.
-    if (read.state == FileState::Newer) return false;
+namespace {
+
+bool recorded(const Value& entries, const std::string& id) {
+    return std::any_of(entries.begin(), entries.end(), [&id](const Value& e) {
+        return Val::get(e, "id").is_string() && Val::get_text(e, "id") == id;
+    });
+}
+
+bool worth_recording(const LocalSession& session) {
+    return session.is_finished() && !session.is_tutorial() && !session.human_seats().empty();
+}
+
+// Writes the read entries back, the newest KEEP of them; an unreadable file is first moved
+// aside so that nothing in it is lost. False, with one warning, when that fails.
+bool write_records(const NetPorts& ports, Read& read) {
     const std::filesystem::path path = ports.records_file();
     if (read.state == FileState::Unreadable) {
         std::filesystem::path aside = path;
@@ -128,9 +137,6 @@ bool record(const NetPorts& ports, const LocalSession& session) {
         }
     }
     Value& entries = read.entries;
-    for (const Value& e : entries)
-        if (Val::get(e, "id").is_string() && Val::get_text(e, "id") == session.id()) return false;
-    entries.push_back(entry_for(session));
     if (Val::size(entries) > KEEP) entries.erase(entries.begin(), entries.end() - KEEP);
     Value file = Value::object();
     file["v"] = VERSION;
@@ -143,15 +149,37 @@ bool record(const NetPorts& ports, const LocalSession& session) {
     return true;
 }
 
+}  // namespace
+
+bool record(const NetPorts& ports, const LocalSession& session) {
+    if (!worth_recording(session)) return false;
+    Read read = read_records(ports);
+    // A file of a newer build is its to keep.
+    if (read.state == FileState::Newer) return false;
+    if (recorded(read.entries, session.id())) return false;
+    read.entries.push_back(entry_for(session));
+    return write_records(ports, read);
+}
+
 int64_t backfill(const NetPorts& ports, const Value& content) {
+    return backfill(ports, content, MatchStore::list_all(ports, content));
+}
+
+int64_t backfill(const NetPorts& ports, const Value& content, const Value& entries) {
+    Read read = read_records(ports);
+    if (read.state == FileState::Newer) return 0;
     int64_t added = 0;
-    for (const Value& row : LocalSession::list_matches(ports, content)) {
-        if (!Val::get_bool(row, "finished")) continue;
-        const std::shared_ptr<LocalSession> s =
-            LocalSession::load_match(ports, Val::get_text(row, "id"), content);
-        if (s && record(ports, *s)) ++added;
+    for (const Value& row : Val::is_list(entries) ? entries : Val::empty_list()) {
+        if (!Val::get_bool(row, "playable") || !Val::get_bool(row, "finished")) continue;
+        const std::string id = Val::get_text(row, "id");
+        if (recorded(read.entries, id)) continue;
+        const MatchStore::Loaded l = MatchStore::load_match(ports, id, content);
+        if (!l.playable() || !l.session || !worth_recording(*l.session)) continue;
+        read.entries.push_back(entry_for(*l.session));
+        ++added;
     }
-    return added;
+    if (added == 0) return 0;
+    return write_records(ports, read) ? added : 0;
 }
 
 Value standings(const Value& entries, std::string_view preset) {

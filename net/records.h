@@ -20,6 +20,9 @@ inline constexpr int64_t KEEP = 500;
 bool record(const NetPorts& ports, const LocalSession& session);
 // Records every finished playable saved match not yet recorded; the number added.
 int64_t backfill(const NetPorts& ports, const Value& content);
+// The same over a listing already made (SavedMatchEntry rows): one read of the records, a load
+// only of the finished playable saves not yet recorded, and at most one write.
+int64_t backfill(const NetPorts& ports, const Value& content, const Value& entries);
 // The RecordEntry of the session's match.
 Value entry_for(const LocalSession& session);
 // StandingRows, best first; entries of another shape are passed over.

@@ -56,6 +56,7 @@ class MemoryFiles : public Files {
         bool synced = false;
         int64_t mtime = 0;
         bool regular = true;  // false: a pipe, a link to one, or the like, which is not read
+        uint64_t id = 0;  // the file id: a new one at each write and put, kept by a rename
     };
 
     explicit MemoryFiles(Clock* clock = nullptr) : clock_(clock) {}
@@ -100,7 +101,7 @@ class MemoryFiles : public Files {
             after(Op::Open);
             return {FileStep::Open, "No such file or directory"};
         }
-        files[key] = Node{"", false, clock_ ? clock_->unix_seconds() : 0};
+        files[key] = Node{"", false, clock_ ? clock_->unix_seconds() : 0, true, ++last_id_};
         if (after(Op::Open)) return {};
         if (std::string e = step(Op::Write); !e.empty()) {
             files[key].data = std::string(bytes.substr(0, bytes.size() / 2));
@@ -176,6 +177,21 @@ class MemoryFiles : public Files {
         return it->second.mtime;
     }
 
+    std::optional<FileStat> stat(const std::filesystem::path& file) override {
+        auto it = files.find(file.lexically_normal().string());
+        if (it == files.end()) return std::nullopt;
+        FileStat out;
+        out.size = static_cast<int64_t>(it->second.data.size());
+        out.mtime_ns = it->second.mtime * 1'000'000'000;
+        out.inode = it->second.id;
+        return out;
+    }
+    // Sets the file's time, as `touch` does; its bytes and id stay.
+    void touch(const std::filesystem::path& file, int64_t mtime) {
+        auto it = files.find(file.lexically_normal().string());
+        if (it != files.end()) it->second.mtime = mtime;
+    }
+
     // Direct access for tests.
     void put_special(const std::filesystem::path& file, int64_t mtime = 0) {
         put(file, "", mtime);
@@ -183,7 +199,7 @@ class MemoryFiles : public Files {
     }
     void put(const std::filesystem::path& file, std::string data, int64_t mtime = 0) {
         dirs.insert(file.parent_path().lexically_normal().string());
-        files[file.lexically_normal().string()] = Node{std::move(data), true, mtime};
+        files[file.lexically_normal().string()] = Node{std::move(data), true, mtime, true, ++last_id_};
     }
     std::optional<std::string> bytes(const std::filesystem::path& file) const {
         auto it = files.find(file.lexically_normal().string());
@@ -213,6 +229,7 @@ class MemoryFiles : public Files {
     }
 
     Clock* clock_;
+    uint64_t last_id_ = 0;
     int counts_[static_cast<int>(Op::Count)] = {};
     Op fail_op_ = Op::Count;
     int fail_n_ = 0;
