@@ -112,6 +112,16 @@ QWidget* _image(const QString& relative, double side) {
     return l;
 }
 
+void _fit_wrapped(QWidget* root) {
+    if (!root) return;
+    for (KitLabel* l : root->findChildren<KitLabel*>()) {
+        if (!l->wordWrap()) continue;
+        QSizePolicy policy = l->sizePolicy();
+        policy.setHeightForWidth(true);
+        l->setSizePolicy(policy);
+    }
+}
+
 KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
     const Value& players = Val::get_list(view, "players");
     const Value& mine = Val::at(players, me);
@@ -292,6 +302,7 @@ KitBox* character_lines(const Value& army, const Value& content) {
                                 down ? UiKit::DIM : UiKit::EDGE, true));
         texts->add(UiKit::label(t("CHARACTER_AURA", values), UiKit::FINE, UiKit::TEXT, true));
     }
+    _fit_wrapped(lines);
     return lines;
 }
 
@@ -385,6 +396,7 @@ KitPanel* help_sheet(std::array<double, 2> pad, std::function<void()> on_back) {
     KitBox* body = UiKit::scroll_column(col);
     body->add(UiKit::label(t("HELP_BODY"), UiKit::BODY, UiKit::TEXT, true));
     col->add(UiKit::button(t("BACK"), std::move(on_back), true));
+    _fit_wrapped(sheet);
     return sheet;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,7 +18,9 @@
 #include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
 #include "client/ui/ui_kit.h"
+#include "platform/device.h"
 #include "tests/client/match/bot_rounds.h"
+#include "tests/support/manual_ui_clock.h"
 #include "tests/support/test_data.h"
 
 // Readable failures.
@@ -120,7 +123,8 @@ KitButton* button(const QWidget* w, const QString& text) {
 }
 
 Value start_view(int64_t seats = 2, int64_t seat = 0) {
-    const Value state = GameSetup::new_match(BotRounds::config(7, seats), TestData::shipped_content());
+    const Value state =
+        GameSetup::new_match(BotRounds::config(7, seats), TestData::shipped_content());
     return Rules::view_for(state, seat, TestData::shipped_content());
 }
 
@@ -295,6 +299,28 @@ TEST_F(DispatchTest, CardFollowsResizesAndRebuildsWhole) {
     EXPECT_NE(d->card(), old);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(d->findChildren<KitPanel*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// On a display the report fades in over 0.16 s, frame by frame, then draws plain again.
+TEST_F(DispatchTest, FadesInOnADisplayOnly) {
+    ManualUiClock clock;
+    {
+        auto d = show(start_view(), Value::array());
+        EXPECT_FALSE(d->graphicsEffect());
+    }
+    struct Restore {
+        ~Restore() { Device::use_profile({}); }
+    } restore;
+    Device::use_profile(Device::Profile{});
+    auto d = show(start_view(), Value::array());
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(d->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
+    clock.advance(84);
+    EXPECT_NEAR(effect->opacity(), 0.5, 0.06);
+    clock.advance(100);
+    EXPECT_FALSE(d->graphicsEffect());
+    EXPECT_EQ(clock.pending_timers(), 0u);
 }
 
 }  // namespace
