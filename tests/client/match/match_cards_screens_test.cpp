@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QPainter>
 
 #include "client/app/screen_shape.h"
 #include "client/match/dispatch.h"
 #include "client/match/explain.h"
 #include "client/match/match_cards.h"
+#include "client/ui/kit_box.h"
+#include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
 #include "client/ui/ui_kit.h"
+#include "rules/map/map_index.h"
 #include "tests/client/match/bot_rounds.h"
 #include "tests/support/manual_ui_clock.h"
 #include "tests/support/screenshot.h"
@@ -115,6 +119,46 @@ TEST_F(MatchCardsScreens, Reports) {
         report(size, BotRounds::view_of(battles, 0), BotRounds::events_of(battles, 0),
                "report_battles");
         report(size, BotRounds::view_of(last, 0), BotRounds::events_of(last, 0), "report_final");
+    }
+}
+
+// The status bar of an eight-seat match over an army's header, characters and squads.
+TEST_F(MatchCardsScreens, Cards) {
+    const Value& content = TestData::shipped_content();
+    const BotRounds::Round r = BotRounds::play_until(
+        BotRounds::config(11, 8), [](const BotRounds::Round& x) { return x.round >= 6; });
+    const Value view = BotRounds::view_of(r, 3);
+    const Value* army = nullptr;
+    for (const Value& a : Val::get_list(view, "armies"))
+        if (!army && Val::get_int(a, "owner", -1) == 3 && !Val::get_bool(a, "garrison") &&
+            Val::size(Val::get_list(a, "squads")) >= 3)
+            army = &a;
+    ASSERT_TRUE(army);
+    const auto index = MapIndex::of(Val::get(view, "map"), content);
+    for (QSize size : SHAPES) {
+        SCOPED_TRACE(shape_name(size).toStdString());
+        ScreenShape::fit_size(size);
+        auto* panel = UiKit::panel();
+        auto* col = UiKit::column(14);
+        panel->layout()->addWidget(col);
+        col->add(MatchCards::status_bar(view, 3, content));
+        auto* card = col->add(UiKit::card(UiKit::seat_color(3)));
+        auto* inner = UiKit::column(10);
+        card->layout()->addWidget(inner);
+        inner->add(MatchCards::header("army",
+                                      QStringLiteral("Army %1").arg(Val::get_int(*army, "id")),
+                                      UiKit::seat_color(3), "3"));
+        inner->add(
+            UiKit::label(MatchCards::order_summary(Val::get_map(*army, "order"), view, content)));
+        inner->add(MatchCards::character_lines(*army, content));
+        inner->add(MatchCards::squad_grid(*army, content));
+        inner->add(
+            UiKit::label(MatchCards::hex_text(view, *index, content, Val::get_int(*army, "cell")),
+                         UiKit::SMALL, UiKit::DIM, true));
+        MatchCards::_fit_wrapped(inner);
+        panel->layout()->addItem(
+            new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+        expect_picture(size, panel, "cards");
     }
 }
 
