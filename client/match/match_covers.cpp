@@ -1,4 +1,9 @@
 // The hand-off and waiting covers, the choice of the dispatch's sound, and the lord's voice.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -105,6 +110,12 @@ QString speaker_of(const Value& squad, const Value& content) {
     return Sfx::speaker_for(qs(Val::get_text(squad, "name")), qs(Val::get_text(unit, "faction")));
 }
 
+// The army's first lord in squad order, else its first hero; the state of either is no matter.
+const Value* speaking_character(const Value& army, const Value& content) {
+    const Value* who = Armies::lord_of(army, content);
+    return who ? who : Armies::hero_of(army, content);
+}
+
 }  // namespace
 
 namespace MatchCards {
@@ -204,14 +215,12 @@ void dispatch_sound(const Value& view, const Value& events, int64_t seat, const 
 }
 
 QString _army_speaker(const Value& content, const Value& army) {
-    const Value* who = Armies::lord_of(army, content);
-    if (!who) who = Armies::hero_of(army, content);
+    const Value* who = speaking_character(army, content);
     return who ? speaker_of(*who, content) : QString();
 }
 
 bool lord_says(const Value& content, const Value& army, const QString& moment) {
-    const Value* who = Armies::lord_of(army, content);
-    if (!who) who = Armies::hero_of(army, content);
+    const Value* who = speaking_character(army, content);
     if (!who) return false;
     Sfx::voice(speaker_of(*who, content), moment);
     return true;
