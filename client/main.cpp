@@ -10,6 +10,7 @@
 #include "client/app/shell.h"
 #include "client/home/home_screen.h"
 #include "client/home/style_proof.h"
+#include "client/match/match_screen.h"
 #include "client/sfx/sfx.h"
 #include "client/ui/ui_kit.h"
 #include "platform/device.h"
@@ -57,6 +58,9 @@ int main(int argc, char** argv) {
             return new HomeScreen(content, services.home(content));
         };
         makers.proof = [] { return new StyleProof; };
+        makers.match = [](std::shared_ptr<MatchSession> s, const Value& content) -> Screen* {
+            return new MatchScreen(std::move(s), content);
+        };
         Shell shell(std::move(makers));
         shell.setWindowTitle(QStringLiteral("Sealed Orders"));
         place_window(shell);
