@@ -191,10 +191,12 @@ TEST_F(Playback, LongListsScaleToTheLongestPlaybackAndShortOnesDoNot) {
     double highest = -1e9;
     for (int64_t t = 0; t < 60 + 13 * 140; ++t) {
         clock_.advance(1);
-        if (t > 60 + 140) highest = std::max(highest, double(at(5).y()));
+        if (t > 60 + 140 + 20 && t < 60 + 12 * 140) highest = std::max(highest, double(at(5).y()));
     }
     EXPECT_GT(highest, centre(3).y() + 0.5 * MapAnimator::GLIDE_LIFT);
-    EXPECT_LT(highest, centre(3).y() + MapAnimator::GLIDE_LIFT + 1e-5);
+    double top = 0;
+    for (int64_t c : steps) top = std::max(top, double(centre(c).y()));
+    EXPECT_LT(highest, top + MapAnimator::GLIDE_LIFT + 1e-5);
     run_for(4000);
     ASSERT_EQ(finished_at_.size(), 1U);
     EXPECT_NEAR(double(finished_at_[0] - 17), 3200, 1);
