@@ -291,7 +291,9 @@ void UiKit::clear(QWidget* node) {
             delete item;
         }
     }
-    for (QObject* child : node->children()) {
+    // A copy: taking a child out of the node changes the node's own list.
+    const QObjectList children = node->children();
+    for (QObject* child : children) {
         if (!child->isWidgetType()) continue;
         auto* w = static_cast<QWidget*>(child);
         w->hide();

@@ -188,8 +188,11 @@ TEST_F(Builders, ClearTakesChildrenOutAtOnceAndFreesThemLater) {
     auto* box = new QVBoxLayout(&node);
     QPointer<QWidget> a = UiKit::label("a");
     QPointer<QWidget> b = UiKit::button("b", [] {});
+    QPointer<QWidget> c = UiKit::row();
+    new QWidget(c);
     box->addWidget(a);
     box->addWidget(b);
+    box->addWidget(c);
     UiKit::clear(&node);
     EXPECT_EQ(box->count(), 0);
     EXPECT_TRUE(node.findChildren<QWidget*>().isEmpty());
@@ -197,6 +200,7 @@ TEST_F(Builders, ClearTakesChildrenOutAtOnceAndFreesThemLater) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(a);
     EXPECT_FALSE(b);
+    EXPECT_FALSE(c);
 }
 
 TEST_F(Builders, ScrollColumnTakesTheRestAndNeverScrollsSideways) {
