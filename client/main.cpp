@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "client/app/shell.h"
+#include "client/home/splash_screen.h"
 #include "client/home/style_proof.h"
 #include "client/sfx/sfx.h"
 #include "client/ui/ui_kit.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         ScreenMakers makers;
         makers.home = [](const Value&) -> Screen* { return new StyleProof; };
         makers.proof = [] { return new StyleProof; };
+        makers.splash = []() -> QWidget* { return new SplashScreen; };
         Shell shell(std::move(makers));
         shell.setWindowTitle(QStringLiteral("Sealed Orders"));
         shell.resize(540, 960);
