@@ -9,6 +9,7 @@
 #include "client/app/app_services.h"
 #include "client/app/shell.h"
 #include "client/home/home_screen.h"
+#include "client/home/splash_screen.h"
 #include "client/home/style_proof.h"
 #include "client/match/match_screen.h"
 #include "client/sfx/sfx.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         makers.match = [](std::shared_ptr<MatchSession> s, const Value& content) -> Screen* {
             return new MatchScreen(std::move(s), content);
         };
+        makers.splash = []() -> QWidget* { return new SplashScreen; };
         Shell shell(std::move(makers));
         shell.setWindowTitle(QStringLiteral("Sealed Orders"));
         place_window(shell);

@@ -1,8 +1,10 @@
 // The device services answer plainly on a desktop; a test profile stands in for a phone.
 #include "platform/device.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 
@@ -13,6 +15,11 @@ std::optional<Device::Profile>& profile() {
 
 std::vector<int>& vibration_log() {
     static std::vector<int> log;
+    return log;
+}
+
+std::vector<QString>& address_log() {
+    static std::vector<QString> log;
     return log;
 }
 
@@ -56,11 +63,25 @@ void Device::vibrate(int msec) {
     (void)msec;
 }
 
+bool Device::open_address(const QString& address) {
+    if (profile()) {
+        address_log().push_back(address);
+        return true;
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
+
 void Device::use_profile(std::optional<Profile> p) {
     profile() = p;
     vibration_log().clear();
+    address_log().clear();
 }
 
 const std::vector<int>& Device::vibrations() {
     return vibration_log();
+}
+
+const std::vector<QString>& Device::opened_addresses() {
+    return address_log();
 }

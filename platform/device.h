@@ -1,10 +1,12 @@
-// The device the program runs on: phone or desktop, a display or none, the safe area, vibration.
+// The device the program runs on: phone or desktop, a display or none, the safe area, vibration
+// and the system's handler for addresses.
 #pragma once
 
 #include <optional>
 #include <vector>
 
 #include <QMargins>
+#include <QString>
 
 class Device {
   public:
@@ -22,8 +24,12 @@ class Device {
     // pixels; zero on a desktop.
     static QMargins safe_insets();
     static void vibrate(int msec);
+    // Hands the address to the system's handler for addresses; false when none took it.
+    static bool open_address(const QString& address);
 
     static void use_profile(std::optional<Profile> profile);
     // The vibrations asked for under a test profile, in order.
     static const std::vector<int>& vibrations();
+    // The addresses asked to be opened under a test profile, in order.
+    static const std::vector<QString>& opened_addresses();
 };

@@ -1,6 +1,8 @@
 // Buttons paint every state themselves; the glow of the active look is a drop shadow in gold.
 #include "client/ui/kit_button.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -65,7 +67,10 @@ void KitButton::set_text_size(double size) {
 
 QSize KitButton::sizeHint() const {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text()) + 2 * UiKit::px(8), minimumHeight()};
+    int widest = 0;
+    for (const QString& line : text().split(QLatin1Char('\n')))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return {widest + 2 * UiKit::px(8), minimumHeight()};
 }
 
 QSize KitButton::minimumSizeHint() const {
@@ -146,5 +151,7 @@ void KitButton::paintEvent(QPaintEvent*) {
     p.setClipRect(text_area);
     p.setPen(text_color);
     p.setFont(font());
-    p.drawText(text_area, Qt::AlignCenter | Qt::TextSingleLine, text());
+    // A line break in the text is kept (the sound switches show the kind over its state).
+    const int lines = text().contains(QLatin1Char('\n')) ? 0 : int(Qt::TextSingleLine);
+    p.drawText(text_area, int(Qt::AlignCenter) | lines, text());
 }

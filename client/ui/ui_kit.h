@@ -83,6 +83,9 @@ KitBox* scroll_column(QWidget* into, double separation = 10);
 KitButton* close_button(std::function<void()> on_press);
 KitButton* nav_button(const QString& icon, const QString& text, std::function<void()> on_press,
                       int badge = 0, bool active = false);
+// A row of one switch per sound kind of `Sfx::KINDS`, each lit while its kind is on; a press
+// flips the kind (saving the settings) and then calls `on_change`.
+KitBox* sound_switches(std::function<void()> on_change);
 
 // Takes every child out of the node at once and frees them at the end of the frame.
 void clear(QWidget* node);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "client/app/screen_shape.h"
+#include "client/sfx/sfx.h"
 #include "client/ui/kit_bar.h"
 #include "client/ui/kit_box.h"
 #include "client/ui/kit_button.h"
@@ -275,6 +276,27 @@ KitButton* UiKit::nav_button(const QString& icon, const QString& text,
         pip->move(b->width() - px(52), px(6));
     }
     return b;
+}
+
+KitBox* UiKit::sound_switches(std::function<void()> on_change) {
+    auto* box = row(8);
+    for (std::string_view name : Sfx::KINDS) {
+        const QString kind = QString::fromLatin1(name.data(), qsizetype(name.size()));
+        const bool on = Sfx::is_on(kind);
+        const QString key = QStringLiteral("SOUND_") + kind.toUpper();
+        auto* b = button(
+            t(key) + QLatin1Char('\n') +
+                t(on ? QStringLiteral("SOUND_ON") : QStringLiteral("SOUND_OFF")),
+            [kind, on_change] {
+                Sfx::set_on(kind, !Sfx::is_on(kind));
+                if (on_change) on_change();
+            },
+            on);
+        b->set_text_size(SMALL);
+        b->setObjectName(key);
+        box->add(b, 1);
+    }
+    return box;
 }
 
 void UiKit::clear(QWidget* node) {

@@ -21,6 +21,8 @@ TEST(Device, PlainAnswersOnADesktopWithoutWindows) {
     EXPECT_EQ(Device::safe_insets(), QMargins());
     Device::vibrate(12);
     EXPECT_TRUE(Device::vibrations().empty());
+    EXPECT_FALSE(Device::open_address("https://example.org/so.apk"));  // no handler to take it
+    EXPECT_TRUE(Device::opened_addresses().empty());
 }
 
 TEST(Device, TestProfileStandsInForAPhone) {
@@ -31,8 +33,11 @@ TEST(Device, TestProfileStandsInForAPhone) {
     Device::vibrate(12);
     Device::vibrate(30);
     EXPECT_EQ(Device::vibrations(), (std::vector<int>{12, 30}));
+    EXPECT_TRUE(Device::open_address("https://example.org/so.apk"));
+    EXPECT_EQ(Device::opened_addresses(), (std::vector<QString>{"https://example.org/so.apk"}));
     Device::use_profile(std::nullopt);
     EXPECT_TRUE(Device::vibrations().empty());
+    EXPECT_TRUE(Device::opened_addresses().empty());
     EXPECT_FALSE(Device::is_mobile());
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -84,6 +85,7 @@ struct Reply {
     int status = 200;
     Value body = Value::object();
     bool hang_up = false;  // the server is going away: cut the answer off after its status line
+    std::optional<std::string> raw = {};  // bytes sent as they are, in place of the body's JSON
 };
 
 Reply hang_up() {
@@ -149,6 +151,23 @@ struct TestServer::Impl {
     std::map<std::string, Value> invites;  // by user id: a list of Invites
     std::map<std::string, Match> matches;
     int64_t next_match = 1;
+
+    // --- update manifests --------------------------------------------------------------------
+
+    std::map<std::string, std::pair<int, std::string>> manifests;  // by prefix
+
+    std::optional<Reply> manifest_reply(const httplib::Request& req) const {
+        static const std::string NAME = "version.json";
+        const std::string& path = req.path;
+        if (path.size() < NAME.size() || path.compare(path.size() - NAME.size(), NAME.size(), NAME))
+            return std::nullopt;
+        const auto it = manifests.find(path.substr(0, path.size() - NAME.size()));
+        if (it == manifests.end()) return std::nullopt;
+        Reply r;
+        r.status = it->second.first;
+        r.raw = it->second.second;
+        return r;
+    }
 
     // --- plumbing ----------------------------------------------------------------------------
 
@@ -628,10 +647,14 @@ struct TestServer::Impl {
         if (fault && fault->kind == FaultKind::Slow &&
             !wait(lock, fault->seconds, [] { return false; }))
             reply = hang_up();
+        else if (std::optional<Reply> manifest = manifest_reply(req))
+            reply = std::move(*manifest);
         else
             reply = route(req, lock);
         res.status = reply.status;
-        const std::string text = reply.body.dump(-1, ' ', false, Value::error_handler_t::replace);
+        const std::string text =
+            reply.raw ? *reply.raw
+                      : reply.body.dump(-1, ' ', false, Value::error_handler_t::replace);
         if (reply.hang_up || (fault && fault->kind == FaultKind::Drop)) {
             // Promise the whole length, send half, and hang up.
             auto shared = std::make_shared<std::string>(text);
@@ -727,6 +750,11 @@ void TestServer::fault(const std::string& path, Fault fault) {
 void TestServer::clear_faults() {
     std::lock_guard<std::mutex> lock(impl_->mu);
     impl_->faults.clear();
+}
+
+void TestServer::set_manifest(const std::string& prefix, int status, std::string body) {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    impl_->manifests[prefix] = {status, std::move(body)};
 }
 
 std::vector<TestServer::Seen> TestServer::seen() const {

@@ -58,6 +58,11 @@ class TestServer {
     void fault(const std::string& path, Fault fault);
     void clear_faults();
 
+    // The update server: `<prefix>version.json` (prefix "/" or "/a/", so two prefixes stand for
+    // two servers) answers with this status and these bytes as they are; faults set on the
+    // prefix spoil it.
+    void set_manifest(const std::string& prefix, int status, std::string body);
+
     std::vector<Seen> seen() const;
     // The match's MatchState, its initial state, the rounds resolved, and its last events.
     Value state_of(const std::string& match_id) const;
