@@ -1,7 +1,10 @@
 // The device services answer plainly on a desktop; a test profile stands in for a phone.
 #include "platform/device.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QScreen>
 
 namespace {
@@ -54,6 +57,14 @@ void Device::vibrate(int msec) {
     }
     // Desktops have no vibrator; phone builds add theirs here.
     (void)msec;
+}
+
+int Device::keyboard_height() {
+    if (profile()) return profile()->mobile ? std::max(0, profile()->keyboard) : 0;
+    if (!is_mobile()) return 0;
+    const QInputMethod* input = QGuiApplication::inputMethod();
+    if (!input || !input->isVisible()) return 0;
+    return std::max(0, static_cast<int>(input->keyboardRectangle().height()));
 }
 
 void Device::use_profile(std::optional<Profile> p) {
