@@ -120,10 +120,17 @@ struct Fixture : ::testing::Test {
                 return Value::parse(it->request.body, nullptr, false);
         return Value();
     }
+    // How many requests were sent whose method and URL contain `part` (end with it, when
+    // `part` ends in "$").
     int sent(const std::string& part) {
+        const bool at_end = !part.empty() && part.back() == '$';
+        const std::string text = at_end ? part.substr(0, part.size() - 1) : part;
         int n = 0;
-        for (const auto& s : http.log)
-            if ((s.request.method + " " + s.request.url).find(part) != std::string::npos) ++n;
+        for (const auto& s : http.log) {
+            const std::string line = s.request.method + " " + s.request.url;
+            const size_t at = line.rfind(text);
+            if (at != std::string::npos && (!at_end || at + text.size() == line.size())) ++n;
+        }
         return n;
     }
 };
