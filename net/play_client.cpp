@@ -284,6 +284,11 @@ void PlayClient::_lobby_answer(const Value& answer) {
     if (fresh) _start_lobby_poll();
 }
 
+void PlayClient::watch_lobby() {
+    if (!in_lobby() || polling()) return;
+    _start_lobby_poll();
+}
+
 void PlayClient::_start_lobby_poll() {
     poll(
         [this]() -> std::string {

@@ -77,6 +77,9 @@ class PlayClient {
     // Starts the one long poll, replacing any under way; gives the poll's id for stop_poll.
     uint64_t poll(PathFunction path, PollHandler handler);
     void stop_poll();
+    // Resumes the held lobby's long poll after a screen stopped it; nothing when no lobby is
+    // held or a poll runs.
+    void watch_lobby();
     // Stops the poll only while it is still the one started with that id.
     void stop_poll(uint64_t id);
     bool polling() const { return static_cast<bool>(poll_path_); }

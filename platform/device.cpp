@@ -1,8 +1,11 @@
 // The device services answer plainly on a desktop; a test profile stands in for a phone.
 #include "platform/device.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QScreen>
 #include <QUrl>
 
@@ -70,6 +73,14 @@ bool Device::open_address(const QString& address) {
     }
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
+}
+
+int Device::keyboard_height() {
+    if (profile()) return profile()->mobile ? std::max(0, profile()->keyboard) : 0;
+    if (!is_mobile()) return 0;
+    const QInputMethod* input = QGuiApplication::inputMethod();
+    if (!input || !input->isVisible()) return 0;
+    return std::max(0, static_cast<int>(input->keyboardRectangle().height()));
 }
 
 void Device::use_profile(std::optional<Profile> p) {

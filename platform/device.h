@@ -14,7 +14,8 @@ class Device {
     struct Profile {
         bool mobile = false;
         bool display = true;
-        QMargins insets;  // safe-area insets in window pixels
+        QMargins insets;   // safe-area insets in window pixels
+        int keyboard = 0;  // height of the on-screen keyboard in window pixels
     };
 
     static bool is_mobile();
@@ -26,6 +27,8 @@ class Device {
     static void vibrate(int msec);
     // Hands the address to the system's handler for addresses; false when none took it.
     static bool open_address(const QString& address);
+    // The height of the on-screen keyboard in window pixels; 0 while none is up or off a phone.
+    static int keyboard_height();
 
     static void use_profile(std::optional<Profile> profile);
     // The vibrations asked for under a test profile, in order.

@@ -312,3 +312,21 @@ TEST_F(PlayTest, AnswersOverTheCapAreNoAnswer) {
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(play->status(), "offline");
 }
+
+TEST_F(PlayTest, WatchLobbyResumesOnlyAStoppedLobbyPoll) {
+    play->watch_lobby();  // no lobby held
+    clock.run_frame();
+    EXPECT_FALSE(play->polling());
+
+    in_lobby();
+    ASSERT_TRUE(http.find("wait=20"));
+    play->watch_lobby();  // already polling: no second poll
+    EXPECT_EQ(http.open().size(), 1u);
+
+    play->stop_poll();
+    EXPECT_FALSE(http.find("wait=20"));
+    play->watch_lobby();
+    EXPECT_TRUE(play->polling());
+    clock.advance(PlayClient::BUSY_RETRY_SECONDS);  // the least time between two polls
+    ASSERT_TRUE(http.find("/v1/lobbies/L%201?since=3&wait=20"));
+}

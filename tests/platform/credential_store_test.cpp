@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/loopback.h"
+#include "tests/support/loopback.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include "rules/base/canon.h"
 #include "rules/base/seed_plan.h"
 #include "rules/rules.h"
-#include "tests/platform/loopback.h"
+#include "tests/support/loopback.h"
 #include "tests/support/test_data.h"
 
 using namespace Loopback;

@@ -414,7 +414,9 @@ struct TestServer::Impl {
             return ok(blocked_of(*me));
         }
         if (m == "POST" && s.size() == 2 && s[1] == "report") {
-            reports.push_back(body);
+            Value report = body.is_object() ? body : Value::object();
+            report["by"] = me->id;
+            reports.push_back(std::move(report));
             return ok(Value::object());
         }
         if (s.size() == 4 && s[1] == "rooms" && s[3] == "messages") {
@@ -808,4 +810,18 @@ std::string TestServer::token_of(const std::string& name) const {
 
 const Value& TestServer::content() const {
     return impl_->content;
+}
+
+// --- chat read-back --------------------------------------------------------------------------
+
+Value TestServer::reports() const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    return impl_->reports;
+}
+
+std::vector<std::string> TestServer::blocks_of(const std::string& name) const {
+    std::lock_guard<std::mutex> lock(impl_->mu);
+    for (const auto& [id, user] : impl_->users)
+        if (user.name == name) return {user.blocks.begin(), user.blocks.end()};
+    return {};
 }

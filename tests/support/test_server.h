@@ -75,6 +75,11 @@ class TestServer {
     std::string token_of(const std::string& name) const;
     const Value& content() const;
 
+    // Chat read-back: every report as posted ({"seq", "reason"} and the reporter's id under
+    // "by"), and the ids a registered name has blocked.
+    Value reports() const;
+    std::vector<std::string> blocks_of(const std::string& name) const;
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

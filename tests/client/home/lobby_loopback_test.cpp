@@ -1,0 +1,190 @@
+// Two players' devices against the local test server, through the real lobby and chat screens:
+// register, invite, join by code, ready, start; then talk both ways.
+#include <QScrollArea>
+#include <QTest>
+
+#include "client/home/chat_screen.h"
+#include "client/home/chat_strip.h"
+#include "client/home/multiplayer_screen.h"
+#include "client/ui/kit_panel.h"
+#include "net/remote_session.h"
+#include "rules/rules.h"
+#include "tests/client/home/lobby_fixture.h"
+#include "tests/support/loopback.h"
+
+using namespace LobbyTest;
+
+namespace {
+
+Value resolve_round(const Value& state, const std::map<int64_t, Value>& orders, int64_t seed) {
+    return Rules::resolve(state, orders, seed, TestData::shipped_content());
+}
+
+struct Player {
+    std::unique_ptr<Loopback::Device> device;
+    std::unique_ptr<MultiplayerScreen> lobby;
+    std::vector<std::shared_ptr<RemoteSession>> chosen;
+
+    void open_lobby() {
+        lobby = std::make_unique<MultiplayerScreen>();
+        lobby->resize(720, 1280);
+        QObject::connect(lobby.get(), &MultiplayerScreen::match_chosen, lobby.get(),
+                         [this](std::shared_ptr<MatchSession> s) {
+                             chosen.push_back(std::static_pointer_cast<RemoteSession>(s));
+                         });
+        lobby->open(TestData::shipped_content(), *device->play, *device->chat, {0, 0});
+    }
+    void register_as(const QString& name) {
+        field(lobby.get())->setText(name);
+        button(lobby.get(), tr("CHAT_JOIN"))->click();
+    }
+    void press(const QString& text) {
+        KitButton* b = button(lobby.get(), text);
+        ASSERT_TRUE(b) << text.toStdString();
+        b->click();
+    }
+};
+
+struct LoopbackLobby : ::testing::Test {
+    std::unique_ptr<TestServer> server;
+    Player a, b;
+
+    void SetUp() override {
+        UiKit::load_default_translations();
+        ScreenShape::fit_size({720, 1280});
+        server = std::make_unique<TestServer>(TestData::shipped_content(), resolve_round,
+                                              Loopback::SCALE);
+        ASSERT_GT(server->start(), 0);
+        a.device = std::make_unique<Loopback::Device>("lobby_a", std::vector{server->base()});
+        b.device = std::make_unique<Loopback::Device>("lobby_b", std::vector{server->base()});
+    }
+    void TearDown() override {
+        for (Player* p : {&a, &b}) {
+            p->lobby.reset();
+            p->chosen.clear();
+        }
+        a.device.reset();
+        b.device.reset();
+        server->stop();
+    }
+    void both_registered() {
+        a.open_lobby();
+        b.open_lobby();
+        a.register_as("Ann");
+        b.register_as("Bob");
+        ASSERT_TRUE(Loopback::until([&] {
+            return a.device->play->status() == "online" && b.device->play->status() == "online";
+        })) << a.device->chat->has_profile()
+            << " " << a.device->play->status() << " " << a.device->chat->status() << " "
+            << a.device->play->notice() << " " << a.device->chat->notice();
+        EXPECT_TRUE(shows(a.lobby.get(), tr("MP_QUICK")));
+    }
+    void both_chosen() {
+        ASSERT_TRUE(Loopback::until([&] { return !a.chosen.empty() && !b.chosen.empty(); }));
+        EXPECT_EQ(a.chosen[0]->match_id(), b.chosen[0]->match_id());
+        EXPECT_EQ(a.chosen[0]->seat(), 0);
+        EXPECT_EQ(b.chosen[0]->seat(), 1);
+    }
+};
+
+}  // namespace
+
+TEST_F(LoopbackLobby, InviteJoinByCodeReadyAndStart) {
+    both_registered();
+    a.press(tr("MP_CREATE_PRIVATE"));
+    ASSERT_TRUE(Loopback::until([&] { return a.device->play->in_lobby(); }));
+    const std::string code = Val::get_text(a.device->play->lobby(), "code");
+    ASSERT_EQ(code.size(), 5u);
+
+    a.press(tr("MP_INVITE"));
+    ASSERT_TRUE(Loopback::until([&] { return button(a.lobby.get(), tr("MP_INVITE_ONE")); }));
+    EXPECT_TRUE(shows(a.lobby.get(), "Bob"));
+    a.press(tr("MP_INVITE_ONE"));
+    ASSERT_TRUE(Loopback::until([&] { return shows(a.lobby.get(), tr("MP_INVITE_SENT")); }));
+    a.press(tr("BACK"));  // to the lobby room
+
+    b.device->play->refresh();  // as the hub's timer does
+    ASSERT_TRUE(Loopback::until([&] { return button(b.lobby.get(), tr("MP_ACCEPT")); }));
+    EXPECT_TRUE(shows(b.lobby.get(),
+                      tr("MP_INVITED", {{"name", "Ann"},
+                                        {"preset", tr("PRESET_SKIRMISH_SHORT").toStdString()}})));
+    field(b.lobby.get())->setText(QString::fromStdString(code).toLower());
+    b.press(tr("MP_JOIN_CODE"));
+    ASSERT_TRUE(Loopback::until([&] { return b.device->play->in_lobby(); }));
+    b.press(tr("MP_READY"));
+
+    ASSERT_TRUE(Loopback::until([&] {
+        auto* start = a.lobby->findChild<KitButton*>(QStringLiteral("start"));
+        return start && start->isEnabled();
+    }));
+    a.press(tr("MP_START"));
+    both_chosen();
+}
+
+TEST_F(LoopbackLobby, QuickPlayPairsThem) {
+    both_registered();
+    a.press(tr("MP_QUICK"));
+    ASSERT_TRUE(Loopback::until([&] { return a.device->play->in_lobby(); }));
+    EXPECT_TRUE(shows(a.lobby.get(), tr("MP_SEAT_WAITING")));
+    b.press(tr("MP_QUICK"));
+    both_chosen();
+}
+
+TEST_F(LoopbackLobby, ChatBothWaysWithReportAndBlock) {
+    both_registered();
+    a.lobby.reset();
+    b.lobby.reset();
+    ChatClient& ann = *a.device->chat;
+    ChatClient& bo = *b.device->chat;
+    auto room = std::make_unique<ChatScreen>();
+    room->resize(720, 1280);
+    room->open(ann, {0, 0});
+    auto strip = std::make_unique<ChatStrip>();
+    strip->resize(720, 100);
+    strip->open(bo);
+    ASSERT_TRUE(Loopback::until([&] { return ann.status() == "online"; }));
+
+    field(room.get())->setText("hello from Ann");
+    button(room.get(), tr("CHAT_SEND"))->click();
+    ASSERT_TRUE(Loopback::until([&] { return shows(room.get(), "hello from Ann"); }));
+
+    // B's strip is collapsed: the match screen's peek brings the count.
+    bo.peek();
+    ASSERT_TRUE(Loopback::until([&] {
+        auto* chip = strip->findChild<KitChip*>(QStringLiteral("unread"));
+        return chip && chip->text() == "1";
+    }));
+    strip->set_expanded(true);
+    ASSERT_TRUE(Loopback::until([&] { return field(strip.get()) && bo.status() == "online"; }));
+    const size_t cues = a.device->sound.played.size();
+    field(strip.get())->setText("hi Ann");
+    button(strip.get(), tr("CHAT_SEND"))->click();
+    ASSERT_TRUE(Loopback::until([&] { return shows(room.get(), "hi Ann"); }));
+    EXPECT_EQ(a.device->sound.played.size(), cues + 1);
+    EXPECT_EQ(a.device->sound.played.back(), "chat");
+
+    // Ann reports and blocks Bo's message; the server holds both.
+    KitPanel* theirs = nullptr;
+    for (KitPanel* p : room->findChildren<KitPanel*>(QStringLiteral("bubble")))
+        if (p->parent() && shows(p, "hi Ann")) theirs = p;
+    ASSERT_TRUE(theirs);
+    QTest::mouseClick(theirs, Qt::LeftButton, {}, theirs->rect().center());
+    button(room.get(), tr("CHAT_REPORT"))->click();
+    button(room.get(), tr("CHAT_REASON_ABUSE"))->click();
+    ASSERT_TRUE(Loopback::until([&] { return shows(room.get(), tr("CHAT_REPORTED")); }));
+    const Value reports = server->reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(Val::get_text(reports[0], "reason"), "abuse");
+    EXPECT_EQ(Val::get_text(reports[0], "by"), ann.my_id());
+
+    theirs = nullptr;
+    for (KitPanel* p : room->findChildren<KitPanel*>(QStringLiteral("bubble")))
+        if (p->parent() && shows(p, "hi Ann")) theirs = p;
+    ASSERT_TRUE(theirs);
+    QTest::mouseClick(theirs, Qt::LeftButton, {}, theirs->rect().center());
+    button(room.get(), tr("CHAT_BLOCK", {{"name", "Bob"}}))->click();
+    ASSERT_TRUE(Loopback::until([&] { return !shows(room.get(), "hi Ann"); }));
+    EXPECT_EQ(server->blocks_of("Ann"), std::vector<std::string>{bo.my_id()});
+    room.reset();
+    strip.reset();
+}
