@@ -5,11 +5,14 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "client/app/screen_shape.h"
 #include "client/ui/kit_bar.h"
 #include "client/ui/kit_box.h"
 #include "client/ui/kit_button.h"
@@ -24,6 +27,8 @@ constexpr double TECH_HEIGHT = 148;
 constexpr double DOCTRINE_HEIGHT = 120;
 constexpr double AGENDA_HEIGHT = 96;
 constexpr const char* ARROW = "\u203a";
+// Techs per line of a branch upright; sideways a branch takes one line.
+constexpr int UPRIGHT_TECHS = 3;
 
 QString key(const char* prefix, std::string_view id) {
     return QString::fromLatin1(prefix) +
@@ -63,6 +68,8 @@ class StackButton : public KitButton {
         auto* line = new KitLabel(text, font, color, true);
         line->setAlignment(Qt::AlignCenter);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Inside a button a label would take the button's text role, which the kit never sets.
+        line->setForegroundRole(QPalette::WindowText);
         layout()->addWidget(line);
     }
 
@@ -117,6 +124,7 @@ void CommandScreen::_edit(const std::function<void()>& change) {
 
 void CommandScreen::_rebuild() {
     if (scroll_) scroll_keep_ = scroll_->verticalScrollBar()->value();
+    wide_ = ScreenShape::of(this);
     UiKit::clear(this);
     KitBox* sheet = UiKit::sheet(this, pad_);
     sheet->add(UiKit::title(UiKit::t(QStringLiteral("CMD_") + section_.toUpper()), UiKit::DISPLAY));
@@ -141,6 +149,9 @@ void CommandScreen::_rebuild() {
     done->setObjectName(QStringLiteral("done"));
     sheet->add(done);
 
+    // The scroll area measures its body again only on a layout request of its own; one built
+    // before the sheet is shown would otherwise keep the size of the empty column.
+    if (scroll_) QCoreApplication::postEvent(scroll_, new QEvent(QEvent::LayoutRequest));
     // The new body keeps the place the player had scrolled to once it is tall enough again.
     if (scroll_ && scroll_keep_ > 0) {
         QScrollBar* bar = scroll_->verticalScrollBar();
@@ -269,13 +280,22 @@ void CommandScreen::_tech_row(KitBox* body, const TechRow& row) {
     const Value& me = _me();
     const int64_t progress = Val::get_int(me, "research_progress");
     const Value& techs = Val::get_map(*content_, "techs");
-    KitBox* line = body->add(UiKit::row(6));
-    bool first = true;
+    // One line sideways; upright the row breaks into lines, each later one led by an arrow.
+    const int per_line = wide_ ? std::max<int>(int(row.techs.size()), 1) : UPRIGHT_TECHS;
+    auto* holder = body->add(new QWidget);
+    auto* grid = new QGridLayout(holder);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(UiKit::px(6));
+    grid->setVerticalSpacing(UiKit::px(10));
+    for (int c = 0; c < per_line; ++c) grid->setColumnStretch(2 * c + 1, 1);
+    int at = 0;
     for (const TechButton& b : row.techs) {
-        if (!first)
-            line->add(UiKit::label(QString::fromUtf8(ARROW), UiKit::TITLE, UiKit::EDGE_DIM), 0,
-                      Qt::AlignVCenter);
-        first = false;
+        const int line = at / per_line;
+        const int column = 2 * (at % per_line) + 1;
+        if (at > 0)
+            grid->addWidget(UiKit::label(QString::fromUtf8(ARROW), UiKit::TITLE, UiKit::EDGE_DIM),
+                            line, column - 1, Qt::AlignCenter);
+        ++at;
         const Value& tech = Val::get(techs, b.id);
 
         // Effects, then the units it unlocks, in content order.
@@ -302,16 +322,20 @@ void CommandScreen::_tech_row(KitBox* body, const TechRow& row) {
                             b.active, TECH_HEIGHT);
         button->setObjectName(QStringLiteral("tech_") + text_of(id));
         button->setEnabled(b.enabled);
-        const QColor normal = known ? UiKit::GOOD : UiKit::TEXT;
-        const QColor ink = known ? UiKit::GOOD : ink_of(b.active, b.enabled, normal);
+        const QColor ink = known ? UiKit::GOOD : ink_of(b.active, b.enabled, UiKit::TEXT);
         const QColor soft = b.active ? UiKit::INK : known ? UiKit::GOOD : UiKit::DIM;
         button->add_line(_tech_name(*content_, b.id), UiKit::bold_font(UiKit::FINE), ink);
         button->add_line(parts.join(QStringLiteral(" \u00b7 ")), UiKit::body_font(UiKit::FINE),
                          soft);
         button->add_line(UiKit::t(QString::fromStdString(b.state), values),
                          UiKit::body_font(UiKit::FINE), ink);
-        line->add(button, 1);
+        grid->addWidget(button, line, column);
     }
+}
+
+void CommandScreen::resizeEvent(QResizeEvent* event) {
+    KitPanel::resizeEvent(event);
+    if (content_ && ScreenShape::of(this) != wide_) _rebuild();
 }
 
 // Doctrine section.
@@ -427,6 +451,8 @@ void CommandScreen::_agendas(KitBox* body) {
     auto* grid = new QGridLayout(grid_holder);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(UiKit::px(10));
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     int at = 0;
     for (const std::string& id : Val::text_list(Val::get_list(*content_, "agenda_order"))) {
         const bool active = contains(picks, id);

@@ -70,6 +70,10 @@ class CommandScreen : public KitPanel {
     void changed();
     void closed();
 
+  protected:
+    // Rebuilds when the window turns between upright and sideways.
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void _rebuild();
     // One edit: the change, `changed`, then the whole sheet again.
@@ -105,4 +109,5 @@ class CommandScreen : public KitPanel {
     // The body's scroll position, carried over a rebuild.
     QPointer<QScrollArea> scroll_;
     int scroll_keep_ = -1;
+    bool wide_ = false;
 };

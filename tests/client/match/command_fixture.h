@@ -86,6 +86,11 @@ class Sheet : public ::testing::Test {
     Value& draft() { return *session->draft(0); }
 
     KitButton* button(const QString& name) { return screen->findChild<KitButton*>(name); }
+    // A button of one seat's card ("treaty_2", "whisper_3").
+    KitButton* button(const QString& card, const QString& name) {
+        auto* panel = screen->findChild<QWidget*>(card);
+        return panel ? panel->findChild<KitButton*>(name) : nullptr;
+    }
 
     QStringList texts() const {
         QStringList out;
@@ -97,12 +102,18 @@ class Sheet : public ::testing::Test {
         auto* label = screen->findChild<KitLabel*>(name);
         return label ? label->text() : QString();
     }
+    QString text_of(const QString& card, const QString& name) const {
+        auto* panel = screen->findChild<QWidget*>(card);
+        auto* label = panel ? panel->findChild<KitLabel*>(name) : nullptr;
+        return label ? label->text() : QString();
+    }
 
     // Presses a button of the sheet: exactly one `changed` and one save, and Orders that the
     // rules accept.
-    void press(const QString& name) {
-        SCOPED_TRACE(name.toStdString());
-        KitButton* b = button(name);
+    void press(const QString& name) { press({}, name); }
+    void press(const QString& card, const QString& name) {
+        SCOPED_TRACE((card + " " + name).toStdString());
+        KitButton* b = card.isEmpty() ? button(name) : button(card, name);
         ASSERT_NE(b, nullptr);
         ASSERT_TRUE(b->isEnabled());
         QSignalSpy changed(screen.get(), &CommandScreen::changed);

@@ -36,11 +36,11 @@ QString tr(const char* key, const Value& values = Value::object()) {
     return UiKit::t(QString::fromLatin1(key), values);
 }
 
-using Sheet = CommandFixture::Sheet;
+using CommandSheet = CommandFixture::Sheet;
 
 }  // namespace
 
-TEST_F(Sheet, FrameTitlesTheSectionAndDoneCloses) {
+TEST_F(CommandSheet, FrameTitlesTheSectionAndDoneCloses) {
     load("two_seats");
     struct Case {
         const char* section;
@@ -65,7 +65,7 @@ TEST_F(Sheet, FrameTitlesTheSectionAndDoneCloses) {
     }
 }
 
-TEST_F(Sheet, ResearchRowsFollowTheBranchesThenTheFaction) {
+TEST_F(CommandSheet, ResearchRowsFollowTheBranchesThenTheFaction) {
     load("two_seats");
     const auto rows = CommandScreen::tech_rows(session->view(0), draft(), content());
     ASSERT_EQ(rows.size(), 4u);
@@ -103,7 +103,7 @@ TEST_F(Sheet, ResearchRowsFollowTheBranchesThenTheFaction) {
     EXPECT_EQ(ids_of(shown[3]).size(), 3u);
 }
 
-TEST_F(Sheet, ChoosingResearchQueuesItAndReplacesButNeverRemoves) {
+TEST_F(CommandSheet, ChoosingResearchQueuesItAndReplacesButNeverRemoves) {
     load("two_seats");
     open("research");
     EXPECT_NE(screen->findChild<KitPanel*>("research_none"), nullptr);
@@ -126,7 +126,7 @@ TEST_F(Sheet, ChoosingResearchQueuesItAndReplacesButNeverRemoves) {
     EXPECT_TRUE(button("tech_tithe_rolls")->active());
 }
 
-TEST_F(Sheet, ResearchUnderWayShowsItsProgressAtTheSeatsRate) {
+TEST_F(CommandSheet, ResearchUnderWayShowsItsProgressAtTheSeatsRate) {
     load("two_seats", [](Value& state) {
         player(state, 0)["research"] = "drill";
         player(state, 0)["research_progress"] = 8;
@@ -160,7 +160,7 @@ TEST_F(Sheet, ResearchUnderWayShowsItsProgressAtTheSeatsRate) {
 
 // Drafts come from saves: a value of the wrong kind reads as absent and the next choice
 // replaces it.
-TEST_F(Sheet, MisshapenDraftValuesReadAsAbsent) {
+TEST_F(CommandSheet, MisshapenDraftValuesReadAsAbsent) {
     load("two_seats");
     draft()["research"] = 7;
     draft()["agenda_picks"] = {{"a", 1}};
@@ -180,7 +180,7 @@ TEST_F(Sheet, MisshapenDraftValuesReadAsAbsent) {
     EXPECT_EQ(Val::get(draft(), "doctrine"), "assize_rigour");
 }
 
-TEST_F(Sheet, DoctrineChoicesComeAtTheirRoundsUntilAllAreTaken) {
+TEST_F(CommandSheet, DoctrineChoicesComeAtTheirRoundsUntilAllAreTaken) {
     struct Case {
         const char* name;
         int64_t round;
@@ -220,7 +220,7 @@ TEST_F(Sheet, DoctrineChoicesComeAtTheirRoundsUntilAllAreTaken) {
     }
 }
 
-TEST_F(Sheet, ADraftedDoctrineIsTakenAtTheRound) {
+TEST_F(CommandSheet, ADraftedDoctrineIsTakenAtTheRound) {
     load("two_seats", [](Value& state) { state["round"] = 3; });
     open("doctrine");
     press("doctrine_assize_clemency");
@@ -284,7 +284,7 @@ TEST(CommandAgendas, TapsKeepTheNewestPicksUpToThePickCount) {
     EXPECT_EQ(Val::get(draft, "agendas"), Value({"settler", "sage"}));
 }
 
-TEST_F(Sheet, AgendasArePickedInRoundOneAndFollowedAfter) {
+TEST_F(CommandSheet, AgendasArePickedInRoundOneAndFollowedAfter) {
     load("two_seats");
     open("doctrine");
     for (const Value& id : Val::get_list(content(), "agenda_order"))
@@ -317,7 +317,7 @@ TEST_F(Sheet, AgendasArePickedInRoundOneAndFollowedAfter) {
     EXPECT_TRUE(shows(tr("CMD_AGENDAS").toUpper()));
 }
 
-TEST_F(Sheet, AMetAgendaTakesTheGoodAccent) {
+TEST_F(CommandSheet, AMetAgendaTakesTheGoodAccent) {
     load("two_seats", [](Value& state) {
         state["round"] = 2;
         player(state, 0)["agendas"] = {"crown_breaker", "settler"};
@@ -328,7 +328,7 @@ TEST_F(Sheet, AMetAgendaTakesTheGoodAccent) {
     EXPECT_EQ(screen->findChild<KitPanel*>("agenda_settler")->look().border, UiKit::EDGE_DIM);
 }
 
-TEST_F(Sheet, PickZeroWritesAnEmptyAgendaList) {
+TEST_F(CommandSheet, PickZeroWritesAnEmptyAgendaList) {
     Value none = content();
     none["rules"]["agendas"]["pick"] = 0;
     load("two_seats", {}, &none);
