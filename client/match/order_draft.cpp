@@ -5,9 +5,11 @@
 
 #include "client/match/order_draft.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
+#include "rules/diplomacy/diplomacy.h"
 #include "rules/economy/economy.h"
 #include "rules/map/pathing.h"
 #include "rules/military/armies.h"
@@ -130,6 +132,20 @@ int64_t OrderDraft::works_cost(const Value& view, int64_t except) const {
 
 int64_t OrderDraft::command_spent() const {
     return Rules::command_cost(*data_, content_);
+}
+
+// A seat named twice pays once: the second break finds the treaty already gone.
+int64_t OrderDraft::break_cost(const Value& view) const {
+    const int64_t me = Val::get_int(view, "me", -1);
+    const int64_t price = rule(content_, "diplomacy", "break_command");
+    std::vector<int64_t> paid;
+    for (const Value& entry : Val::get_list(Val::get_map(*data_, "diplomacy"), "break")) {
+        const std::optional<int64_t> seat = Val::as_int(entry);
+        if (!seat || *seat == me || std::find(paid.begin(), paid.end(), *seat) != paid.end())
+            continue;
+        if (!Diplomacy::treaty(view, me, *seat).empty()) paid.push_back(*seat);
+    }
+    return price * static_cast<int64_t>(paid.size());
 }
 
 int64_t OrderDraft::marches_left(const Value& player) const {
