@@ -1,11 +1,13 @@
 // The order draft: reads tolerate any shape a save or a server hands over (a key of the wrong
 // type reads as absent), and edits write the right shape in its place.
 // Before any Qt header: the rules name a query `slots`, which Qt's keyword macro would rewrite.
+#include "rules/diplomacy/diplomacy.h"
 #include "rules/economy/settlements.h"
 
 #include "client/match/order_draft.h"
 
 #include <array>
+#include <set>
 #include <utility>
 
 #include "rules/economy/economy.h"
@@ -130,6 +132,18 @@ int64_t OrderDraft::works_cost(const Value& view, int64_t except) const {
 
 int64_t OrderDraft::command_spent() const {
     return Rules::command_cost(*data_, content_);
+}
+
+int64_t OrderDraft::break_cost(const Value& view) const {
+    const int64_t me = Val::get_int(view, "me", -1);
+    const int64_t each =
+        Val::get_int(Val::get_map(Val::get_map(content_, "rules"), "diplomacy"), "break_command");
+    std::set<int64_t> seats;
+    for (const Value& seat : Val::get_list(Val::get_map(*data_, "diplomacy"), "break")) {
+        const std::optional<int64_t> other = Val::as_int(seat);
+        if (other && !Diplomacy::treaty(view, me, *other).empty()) seats.insert(*other);
+    }
+    return each * static_cast<int64_t>(seats.size());
 }
 
 int64_t OrderDraft::marches_left(const Value& player) const {

@@ -32,6 +32,9 @@ class OrderDraft : public QObject {
     Value work_of(const Value& hold) const;
     int64_t works_cost(const Value& view, int64_t except = -1) const;
     int64_t command_spent() const;
+    // The Command the drafted breaks cost: "break_command" per seat named that has a treaty with
+    // this seat in the view; a seat named twice pays once, as the rules charge it.
+    int64_t break_cost(const Value& view) const;
     int64_t marches_left(const Value& player) const;
     std::string skill_of(int64_t army_id, std::string_view kind) const;
     int64_t unspent_skill_points(const Value& army) const;
