@@ -10,6 +10,7 @@
 
 #include "rules/base/value.h"
 
+class KitBox;
 class KitPanel;
 
 class Dispatch : public QWidget {
@@ -45,12 +46,22 @@ class Dispatch : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
+    void _build_header(KitPanel* card, const Value& view, const Value& events, bool first);
+    void _build_battles(KitBox* body, const Value& events, int64_t me, int64_t width);
+    void _build_news(KitBox* body, const Value& events, int64_t me, int64_t width);
+    void _build_race(KitBox* body, const Value& view, const Value& content, int64_t me);
     void _place_card();
+    void _fade_in();
+    void _fade_step();
+    bool _inside_card(QPointF at) const;
 
     KitPanel* card_ = nullptr;
     std::array<double, 2> pad_{0, 0};
     bool can_close_ = false;
-    bool pressed_outside_ = false;
+    bool pressed_outside_ = false;  // a close needs the press and the release outside the card
+    uint64_t fade_timer_ = 0;
+    int64_t fade_start_ = 0;
 };

@@ -17,6 +17,7 @@
 class QWidget;
 class KitBox;
 class KitButton;
+class KitLabel;
 class KitPanel;
 struct CellIndex;
 
@@ -62,5 +63,10 @@ void dispatch_sound(const Value& view, const Value& events, int64_t seat, const 
 QString _army_speaker(const Value& content, const Value& army);
 // Voices `moment` for the army's lord or hero; false, without a voice, when it has none.
 bool lord_says(const Value& content, const Value& army, const QString& moment);
+
+// Helpers shared by the match's cards: a one-line label that ends in an ellipsis where it does
+// not fit, and a packaged image drawn square without smoothing (nullptr when it is missing).
+KitLabel* _cut_label(const QString& text, double size, const QColor& color, bool bold = false);
+QWidget* _image(const QString& relative, double side);
 
 }  // namespace MatchCards
