@@ -1,6 +1,8 @@
 // Buttons paint every state themselves; the glow of the active look is a drop shadow in gold.
 #include "client/ui/kit_button.h"
 
+#include <algorithm>
+
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -63,13 +65,23 @@ void KitButton::set_text_size(double size) {
     updateGeometry();
 }
 
+// A text with line breaks (a price over the reason it cannot be paid) stands on several lines.
 QSize KitButton::sizeHint() const {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text()) + 2 * UiKit::px(8), minimumHeight()};
+    const QStringList lines = text().split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    return {widest + 2 * UiKit::px(8), std::max(minimumHeight(), lines_height(lines.size()))};
 }
 
 QSize KitButton::minimumSizeHint() const {
-    return {2 * UiKit::px(8), minimumHeight()};
+    return {2 * UiKit::px(8),
+            std::max(minimumHeight(), lines_height(text().count(QLatin1Char('\n')) + 1))};
+}
+
+int KitButton::lines_height(qsizetype lines) const {
+    if (lines <= 1) return 0;
+    return static_cast<int>(lines) * QFontMetrics(font()).lineSpacing() + 2 * UiKit::px(12);
 }
 
 void KitButton::animate_to(double scale) {
@@ -146,5 +158,6 @@ void KitButton::paintEvent(QPaintEvent*) {
     p.setClipRect(text_area);
     p.setPen(text_color);
     p.setFont(font());
-    p.drawText(text_area, Qt::AlignCenter | Qt::TextSingleLine, text());
+    const bool several = text().contains(QLatin1Char('\n'));
+    p.drawText(text_area, Qt::AlignCenter | (several ? 0 : Qt::TextSingleLine), text());
 }
