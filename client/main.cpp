@@ -3,6 +3,7 @@
 
 #include "client/app/shell.h"
 #include "client/home/style_proof.h"
+#include "client/match/match_screen.h"
 #include "client/sfx/sfx.h"
 #include "client/ui/ui_kit.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
         ScreenMakers makers;
         makers.home = [](const Value&) -> Screen* { return new StyleProof; };
         makers.proof = [] { return new StyleProof; };
+        makers.match = [](std::shared_ptr<MatchSession> s, const Value& content) -> Screen* {
+            return new MatchScreen(std::move(s), content);
+        };
         Shell shell(std::move(makers));
         shell.setWindowTitle(QStringLiteral("Sealed Orders"));
         shell.resize(540, 960);

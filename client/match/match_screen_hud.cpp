@@ -1,0 +1,347 @@
+// The match screen's HUD, rebuilt whole by `refresh`, the single overlay slot, the match menu,
+// taps and picks on the table, and move mode as the screen drives it.
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "client/map/hex_map_view.h"
+#include "client/match/match_cards.h"
+#include "client/match/match_layout.h"
+#include "client/match/match_screen.h"
+#include "client/match/match_selection.h"
+#include "client/match/nav_rail.h"
+#include "client/match/order_card.h"
+#include "client/match/order_draft.h"
+#include "client/match/table_marks.h"
+#include "client/match/turn_bar.h"
+#include "client/match/turn_checklist.h"
+#include "client/match/turn_state.h"
+#include "client/sfx/sfx.h"
+#include "client/ui/kit_box.h"
+#include "client/ui/kit_button.h"
+#include "client/ui/kit_label.h"
+#include "client/ui/kit_panel.h"
+#include "client/ui/ui_kit.h"
+#include "platform/ui_clock.h"
+#include "rules/military/armies.h"
+
+void MatchScreen::refresh() {
+    if (!opened_ || !hud_.plate) return;
+    const Value& view = turn_->view();
+    const CellIndex& index = turn_->index();
+    OrderDraft& draft = turn_->draft();
+
+    table_->show_match(view, TableMarks::paths(view, index, content_, draft, *selection_),
+                       TableMarks::reach(view, index, content_, *selection_));
+    table_->select(selection_->is_empty() ? -1 : selection_->cell());
+
+    UiKit::clear(hud_.top);
+    MatchLayout::fit_top(*this);
+    hud_.top->layout()->addWidget(MatchCards::status_bar(view, me_, content_));
+
+    _fill_turn_bar();
+    _fill_rail();
+    _fill_card();
+    MatchLayout::place(*this);
+    _place_later();
+}
+
+void MatchScreen::_fill_turn_bar() {
+    UiKit::clear(hud_.plate);
+    MatchLayout::dock_bottom(*this);
+    auto* bar = new TurnBar(wide_);
+    hud_.bar = bar;
+    hud_.plate->layout()->addWidget(bar);
+    if (save_failed_) {
+        // Not a cover: at a commit it would vanish under the hand-off cover or the report.
+        KitPanel* alert = UiKit::card(UiKit::BAD, UiKit::PLATE);
+        alert->setObjectName(QStringLiteral("save_failed"));
+        alert->layout()->addWidget(UiKit::label(UiKit::t(QStringLiteral("MATCH_SAVE_FAILED")),
+                                                UiKit::SMALL, UiKit::BAD, true));
+        bar->words()->add(alert);
+    }
+    // The tutorial coach's tip would come first here; the coach is not built yet.
+    if (!selection_->moving()) {
+        bar->show_checklist(TurnChecklist::waiting(turn_->view(), turn_->draft(), content_), me_);
+        connect(bar, &TurnBar::next_requested, this, &MatchScreen::next_item);
+        connect(bar, &TurnBar::commit_requested, this, &MatchScreen::commit);
+        return;
+    }
+    const Value* army = _selected_army();
+    if (!army) return;
+    Value order = selection_->pending();
+    const bool picked = !order.empty();
+    if (!picked) {
+        const std::string type = selection_->move_type().empty() ? "none" : selection_->move_type();
+        order = {{"type", type},
+                 {"path", Value::array()},
+                 {"stance", "assault"},
+                 {"march", selection_->march()}};
+    }
+    KitPanel* preview =
+        OrderCard::build(turn_->view(), turn_->index(), content_, *army, order, note_);
+    const bool can_march = turn_->draft().marches_left(turn_->player()) > 0;
+    bar->show_move(*army, order, preview, picked, can_march);
+    connect(bar, &TurnBar::march_toggled, this, &MatchScreen::toggle_march);
+    connect(bar, &TurnBar::move_cancelled, this, &MatchScreen::cancel_move);
+    connect(bar, &TurnBar::move_confirmed, this, &MatchScreen::confirm_move);
+}
+
+void MatchScreen::_fill_rail() {
+    UiKit::clear(hud_.rail_plate);
+    hud_.rail = nullptr;
+    const bool shown = !selection_->moving();
+    hud_.rail_plate->setVisible(shown);
+    if (!shown) return;
+    auto* rail = new NavRail;
+    hud_.rail = rail;
+    hud_.rail_plate->layout()->addWidget(rail);
+    rail->show_badges(turn_->view(), turn_->events(),
+                      TurnChecklist::command_waiting(turn_->view(), *turn_->draft().data(),
+                                                     content_));
+    connect(rail, &NavRail::section_requested, this, &MatchScreen::show_command);
+    connect(rail, &NavRail::dispatch_requested, this, &MatchScreen::show_dispatch);
+    connect(rail, &NavRail::menu_requested, this, &MatchScreen::show_menu);
+}
+
+void MatchScreen::_fill_card() {
+    if (QWidget* old = hud_.card_scroll->takeWidget()) {
+        old->hide();
+        old->deleteLater();
+    }
+    hud_.card = nullptr;
+    // The hex, hold and army cards are not built yet: no selection has a card to show.
+    QWidget* card = nullptr;
+    hud_.card_plate->setVisible(card != nullptr);
+    if (card) {
+        hud_.card = card;
+        hud_.card_scroll->setWidget(card);
+        MatchLayout::size_card(*this);
+    }
+}
+
+void MatchScreen::_place_later() {
+    // Layouts settle their sizes once the event loop runs; place once more then.
+    if (place_asked_) return;
+    place_asked_ = true;
+    QPointer<MatchScreen> self(this);
+    UiClock::shared().end_of_frame([self] {
+        if (!self) return;
+        self->place_asked_ = false;
+        MatchLayout::place(*self);
+    });
+}
+
+void MatchScreen::set_overlay(QWidget* occupant) {
+    if (overlay_) {
+        overlay_->hide();
+        overlay_->deleteLater();
+    }
+    overlay_ = occupant;
+    if (!occupant) return;
+    occupant->setParent(table_);
+    occupant->setGeometry(table_->rect());
+    occupant->show();
+    occupant->raise();
+}
+
+void MatchScreen::close_overlay() {
+    set_overlay(nullptr);
+    refresh();
+}
+
+// Sheets that later parts of the match screen bring; until then their entries do nothing.
+void MatchScreen::show_forces(const QString& /*tab*/) {}
+void MatchScreen::show_command(const QString& /*section*/) {}
+void MatchScreen::show_settlement() {}
+void MatchScreen::show_army_recruit() {}
+void MatchScreen::show_formation() {}
+void MatchScreen::show_army_more() {}
+void MatchScreen::show_character_skills() {}
+void MatchScreen::show_settings() {}
+void MatchScreen::show_chat() {}
+
+void MatchScreen::show_help() {
+    QPointer<MatchScreen> self(this);
+    set_overlay(MatchCards::help_sheet(padding(), [self] {
+        if (self) self->set_overlay(nullptr);
+    }));
+}
+
+void MatchScreen::show_menu() {
+    KitPanel* menu = UiKit::panel(false, false, true);
+    menu->setObjectName(QStringLiteral("match_menu"));
+    KitBox* col = UiKit::sheet(menu, padding());
+    col->box()->addStretch(1);
+    col->add(UiKit::title(UiKit::t(QStringLiteral("MATCH_MENU")), UiKit::HEADING));
+    QPointer<MatchScreen> self(this);
+    struct Entry {
+        const char* key;
+        std::function<void()> action;
+        bool active;
+    };
+    const Entry entries[] = {
+        {"NAV_HOME",
+         [self] {
+             if (!self) return;
+             self->selection_->clear();
+             self->close_overlay();
+             self->focus_home();
+         },
+         false},
+        {"MENU_CHAT", [self] { if (self) self->show_chat(); }, false},
+        {"MENU_SETTINGS", [self] { if (self) self->show_settings(); }, false},
+        {"HELP_TITLE", [self] { if (self) self->show_help(); }, false},
+        {"END_HOME", [self] { if (self) Q_EMIT self->home_requested(); }, false},
+        {"BACK", [self] { if (self) self->close_overlay(); }, true},
+    };
+    for (const Entry& e : entries) {
+        KitButton* b = UiKit::button(UiKit::t(QString::fromLatin1(e.key)), e.action, e.active);
+        b->setObjectName(QStringLiteral("menu_") + QString::fromLatin1(e.key).toLower());
+        col->add(b);
+    }
+    set_overlay(menu);
+}
+
+Value MatchScreen::order_of(const Value& army) {
+    return selection_->order_shown(army, turn_->draft().order_of(army));
+}
+
+const Value* MatchScreen::_selected_army() {
+    if (!selection_->is_army()) return nullptr;
+    return Armies::by_id(turn_->view(), selection_->id());
+}
+
+void MatchScreen::_apply(const std::function<void()>& change) {
+    change();
+    refresh();
+}
+
+void MatchScreen::_announce_pick() {
+    const Value* army = _selected_army();
+    if (army && Val::get_int(*army, "owner", -1) == me_ && !Val::get_bool(*army, "garrison") &&
+        MatchCards::lord_says(content_, *army, QStringLiteral("select")))
+        return;
+    Sfx::play(QStringLiteral("select"));
+}
+
+void MatchScreen::tap_cell(int64_t cell) {
+    if (selection_->moving()) {
+        const Value* mover = _selected_army();
+        if (!mover || cell < 0 || cell == Val::get_int(*mover, "cell", -1)) return;
+        Value order = OrderDraft::route(turn_->view(), turn_->index(), content_, *mover, cell,
+                                        selection_->march(), selection_->move_type());
+        if (order.empty()) {
+            note_ = UiKit::t(QStringLiteral("ARMY_NO_PATH"));
+        } else {
+            note_.clear();
+            selection_->set_pending(std::move(order));
+        }
+        refresh();
+        return;
+    }
+    if (selection_->tap(turn_->view(), cell)) _announce_pick();
+    refresh();
+}
+
+void MatchScreen::pick_army(int64_t id) {
+    const Value* army = Armies::by_id(turn_->view(), id);
+    if (!army) return;
+    const int64_t cell = Val::get_int(*army, "cell", -1);
+    set_overlay(nullptr);
+    selection_->pick(MatchSelection::Kind::ARMY, id, cell);
+    MatchLayout::look_at(*this, table_->cell_position(cell), PICK_CLOSENESS);
+    _announce_pick();
+    refresh();
+}
+
+void MatchScreen::pick_hold(int64_t id) {
+    for (const Value& hold : Val::get_list(turn_->view(), "strongholds")) {
+        if (Val::get_int(hold, "id", -1) != id) continue;
+        const int64_t cell = Val::get_int(hold, "cell", -1);
+        set_overlay(nullptr);
+        selection_->pick(MatchSelection::Kind::HOLD, id, cell);
+        MatchLayout::look_at(*this, table_->cell_position(cell), PICK_CLOSENESS);
+        Sfx::play(QStringLiteral("select"));
+        refresh();
+        return;
+    }
+}
+
+void MatchScreen::next_item() {
+    const Value items = TurnChecklist::waiting(turn_->view(), turn_->draft(), content_);
+    if (items.empty()) return;
+    const int64_t at = next_at_ % Val::size(items);
+    ++next_at_;
+    const Value& item = items[static_cast<size_t>(at)];
+    if (Val::get_text(item, "kind") == "command") {
+        show_command(Val::get_text(item, "what") == "research" ? QStringLiteral("research")
+                                                                : QStringLiteral("doctrine"));
+        return;
+    }
+    const int64_t cell = Val::get_int(item, "cell", -1);
+    selection_->pick(MatchSelection::Kind::ARMY, Val::get_int(item, "id"), cell);
+    MatchLayout::look_at(*this, table_->cell_position(cell), PICK_CLOSENESS);
+    refresh();
+}
+
+void MatchScreen::start_move() {
+    const Value* army = _selected_army();
+    if (!army || Val::get_int(*army, "owner", -1) != me_ || Val::get_bool(*army, "garrison"))
+        return;
+    const Value shown = order_of(*army);
+    const bool march = Val::get_bool(shown, "march") && !Val::get_list(shown, "path").empty();
+    _apply([this, march] { selection_->begin_move(march); });
+}
+
+void MatchScreen::cancel_move() {
+    if (!selection_->moving()) return;
+    Sfx::play(QStringLiteral("ui_cancel"));
+    _apply([this] { selection_->end_move(); });
+}
+
+void MatchScreen::confirm_move() {
+    const Value* army = _selected_army();
+    if (!selection_->moving() || !army || selection_->pending().empty()) return;
+    const Value pending = selection_->pending();
+    const Value mover = *army;
+    Sfx::play(QStringLiteral("march"));
+    MatchCards::lord_says(content_, mover,
+                          Val::get_text(pending, "type") == "assault" ? QStringLiteral("attack")
+                                                                      : QStringLiteral("move"));
+    turn_->draft().set_order(mover, pending);
+    selection_->clear();
+    refresh();
+}
+
+void MatchScreen::toggle_march() {
+    if (!selection_->moving()) return;
+    _apply([this] { selection_->toggle_march(); });
+}
+
+void MatchScreen::order_hold() {
+    if (const Value* army = _selected_army()) {
+        const Value a = *army;
+        _apply([this, a] { turn_->draft().order_hold(a); });
+    }
+}
+
+void MatchScreen::toggle_stance() {
+    if (const Value* army = _selected_army()) {
+        const Value a = *army;
+        _apply([this, a] { turn_->draft().toggle_stance(a); });
+    }
+}
+
+void MatchScreen::clear_order() {
+    if (selection_->is_army()) {
+        const int64_t id = selection_->id();
+        _apply([this, id] { turn_->draft().clear_order(id); });
+    }
+}
+
+void MatchScreen::toggle_verdict() {
+    if (selection_->is_army()) {
+        const int64_t id = selection_->id();
+        _apply([this, id] { turn_->draft().toggle_verdict(id); });
+    }
+}
