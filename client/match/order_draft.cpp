@@ -1,12 +1,14 @@
 // The order draft: reads tolerate any shape a save or a server hands over (a key of the wrong
 // type reads as absent), and edits write the right shape in its place.
 // Before any Qt header: the rules name a query `slots`, which Qt's keyword macro would rewrite.
+#include "rules/diplomacy/diplomacy.h"
 #include "rules/economy/settlements.h"
 
 #include "client/match/order_draft.h"
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
 
 #include "rules/diplomacy/diplomacy.h"

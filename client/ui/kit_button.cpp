@@ -65,16 +65,23 @@ void KitButton::set_text_size(double size) {
     updateGeometry();
 }
 
+// A text with line breaks (a price over the reason it cannot be paid) stands on several lines.
 QSize KitButton::sizeHint() const {
     const QFontMetrics fm(font());
+    const QStringList lines = text().split(QLatin1Char('\n'));
     int widest = 0;
-    for (const QString& line : text().split(QLatin1Char('\n')))
-        widest = std::max(widest, fm.horizontalAdvance(line));
-    return {widest + 2 * UiKit::px(8), minimumHeight()};
+    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
+    return {widest + 2 * UiKit::px(8), std::max(minimumHeight(), lines_height(lines.size()))};
 }
 
 QSize KitButton::minimumSizeHint() const {
-    return {2 * UiKit::px(8), minimumHeight()};
+    return {2 * UiKit::px(8),
+            std::max(minimumHeight(), lines_height(text().count(QLatin1Char('\n')) + 1))};
+}
+
+int KitButton::lines_height(qsizetype lines) const {
+    if (lines <= 1) return 0;
+    return static_cast<int>(lines) * QFontMetrics(font()).lineSpacing() + 2 * UiKit::px(12);
 }
 
 void KitButton::animate_to(double scale) {

@@ -34,6 +34,7 @@ class KitButton : public QAbstractButton {
 
   private:
     void animate_to(double scale);
+    int lines_height(qsizetype lines) const;
     void pressed_through();
 
     std::function<void()> on_press_;

@@ -11,6 +11,8 @@ KitLabel::KitLabel(const QString& text, const QFont& font, const QColor& color, 
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);
     setPalette(pal);
+    // Inside a button a label would take the button's text role, which the kit never sets.
+    setForegroundRole(QPalette::WindowText);
     setWordWrap(wrap);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
