@@ -10,7 +10,7 @@
 #include "client/ui/ui_kit.h"
 #include "platform/device.h"
 #include "rules/rules.h"
-#include "tests/platform/loopback.h"
+#include "tests/support/loopback.h"
 #include "tests/support/test_data.h"
 
 namespace {
