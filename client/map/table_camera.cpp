@@ -136,6 +136,9 @@ void TableCamera::frame(const QRectF& area) {
     const double fit_depth = (a.height() / 2.0) * std::sin(-PITCH_DEGREES * DEG) / half_v;
     max_distance_ = std::max(std::max(fit_width, fit_depth) * FRAME_MARGIN, MIN_DISTANCE + 1.0);
     distance_ = std::max(MIN_DISTANCE, _fit_distance(a));
+    // The whole area fits only from the framed distance, which can lie past the maximum, so
+    // zooming out must reach it again.
+    farthest_ = std::max(max_distance_, distance_);
     _place();
 }
 
@@ -172,7 +175,7 @@ void TableCamera::zoom_about(QPointF pos, double factor) {
     QVector3D before, after;
     const bool had = _ground(pos, before);
     distance_ = std::clamp(distance_ * std::pow(std::max(factor, 0.01), sensitivity()),
-                           MIN_DISTANCE, max_distance_);
+                           MIN_DISTANCE, farthest_);
     _place();
     if (had && _ground(pos, after)) {
         focus_ += QVector3D(before.x() - after.x(), 0, before.z() - after.z());

@@ -43,6 +43,8 @@ class TableCamera : public QObject {
     QVector3D focus() const { return focus_; }
     double distance() const { return distance_; }
     double max_distance() const { return max_distance_; }
+    // How far zooming out goes: the maximum distance, or the framed one when that is farther.
+    double farthest() const { return farthest_; }
     QRectF limits() const { return limits_; }
     const ViewCamera& camera() const { return camera_; }
     // The view's size in logical pixels, each side at least 1.
@@ -73,6 +75,7 @@ class TableCamera : public QObject {
     QVector3D focus_;
     double distance_ = 30.0;
     double max_distance_ = 60.0;
+    double farthest_ = 60.0;
     QRectF limits_{-10, -10, 20, 20};
     std::map<int, QPointF> touches_;
     QPointF tap_start_;

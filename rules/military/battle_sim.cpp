@@ -353,7 +353,7 @@ void BattleSim::_shooting(const Round& r) {
             const SimSquad& s = squads[i];
             const int pos = static_cast<int>(i);
             // One test rather than four: which squads shoot changes from round to round.
-            if (!(s.active() & !s.off & (s.ranged.dice > 0) & !_locked(side, pos))) continue;
+            if (!(s.active() & !s.off & (s.ranged.dice > 0) & !s.locked)) continue;
             bool flank = false;
             const int target = _pick_target(s.slot, open, flank);
             if (target < 0) continue;
@@ -435,7 +435,8 @@ void BattleSim::_charges(const Round& r) {
             const int target = (*maps[other])[static_cast<std::size_t>(column)];
             if ((charger < 0) | (target < 0)) continue;
             const SimSquad& s = _side[side].squads[static_cast<std::size_t>(charger)];
-            if (s.off | _locked(side, charger) | _locked(other, target)) continue;
+            const SimSquad& t = _side[other].squads[static_cast<std::size_t>(target)];
+            if (s.off | s.locked | t.locked) continue;
             // The defender's cover makes charging it harder.
             const int64_t need = _rules.charge_target + (side == A ? r.cover : 0);
             const int64_t d1 = _rng->d6();

@@ -7,8 +7,10 @@
 
 #include "rules/base/canon.h"
 #include "rules/content/content_db.h"
+#include "tests/fuzz/longest_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    LongestInput::note("fuzz_content", size);
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     Value files = Value::object();
     ContentDb::Problems problems;

@@ -9,6 +9,7 @@
 #include "net/match_store.h"
 #include "rules/base/canon.h"
 #include "rules/content/content_db.h"
+#include "tests/fuzz/longest_input.h"
 #include "tests/support/fake_ports.h"
 
 namespace {
@@ -21,6 +22,7 @@ const Value& content() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    LongestInput::note("fuzz_save", size);
     TestPorts::FakePorts fake;
     const NetPorts ports = fake.ports();
     const std::string id = "1700000000-1";

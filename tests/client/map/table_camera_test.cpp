@@ -119,6 +119,77 @@ TEST_F(CameraTest, FrameFitsEachMapAtBothDesignSizes) {
     EXPECT_DOUBLE_EQ(camera.max_distance(), 10.0);
 }
 
+// The framed distance can lie past the maximum distance: from the opening view a step out never
+// comes closer, a step in comes 1.12 closer, and zooming all the way out shows the whole map
+// again, by wheel, by two fingers and by the trackpad's pinch alike.
+TEST_F(CameraTest, ZoomFromTheFramedViewGoesTheWayAskedAndComesBackToIt) {
+    struct Case {
+        int w, h;
+        int64_t cols, rows;
+    };
+    const Case cases[] = {
+        {1280, 720, 6, 6},  {720, 1280, 6, 6},   {1280, 720, 8, 13},
+        {720, 1280, 8, 13}, {1280, 720, 25, 36}, {720, 1280, 25, 36},
+    };
+    enum class Input { Wheel, Fingers, Pinch };
+    for (const Case& c : cases) {
+        for (const Input input : {Input::Wheel, Input::Fingers, Input::Pinch}) {
+            SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " at " << c.w << "x"
+                                            << c.h << " by input " << int(input));
+            TableCamera& camera = make(c.w, c.h);
+            const QRectF area = bounds_of(c.cols, c.rows);
+            const QPointF centre(c.w / 2.0, c.h / 2.0);
+            // One step by `factor` about the centre: above 1 farther, below 1 closer.
+            auto step = [&](double factor) {
+                if (input == Input::Wheel) {
+                    wheel(centre, factor > 1 ? -120 : 120);
+                } else if (input == Input::Fingers) {
+                    const QPointF a = centre - QPointF(100, 0);
+                    press(0, a);
+                    press(1, centre + QPointF(100, 0));
+                    move(1, a + QPointF(200 / factor, 0));
+                    release(1, a + QPointF(200 / factor, 0));
+                    release(0, a);
+                } else {
+                    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, device_, 2, centre, centre,
+                                              centre, 1.0 / factor - 1.0, QPointF(), 0);
+                    QCoreApplication::sendEvent(view_.get(), &pinch);
+                }
+            };
+            auto whole_map_shown = [&] {
+                for (const QPointF corner :
+                     {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+                    const QPointF s =
+                        camera.screen_of(QVector3D(float(corner.x()), 0, float(corner.y())));
+                    if (s.x() <= 0 || s.x() >= c.w || s.y() <= 0 || s.y() >= c.h) return false;
+                }
+                return true;
+            };
+            camera.frame(area);
+            const double framed = camera.distance();
+            EXPECT_DOUBLE_EQ(camera.farthest(), std::max(framed, camera.max_distance()));
+            ASSERT_TRUE(whole_map_shown());
+
+            step(1.12);
+            EXPECT_GE(camera.distance(), framed - 1e-9);
+            EXPECT_NEAR(camera.distance(), std::min(framed * 1.12, camera.farthest()), 1e-6);
+
+            camera.frame(area);
+            step(1 / 1.12);
+            EXPECT_NEAR(camera.distance(), std::max(framed / 1.12, 9.0), 1e-6);
+
+            for (int i = 0; i < 30; ++i) step(1.12);
+            EXPECT_DOUBLE_EQ(camera.distance(), camera.farthest());
+            // Two fingers also pan; recentred at that distance, the whole map shows again.
+            camera.look_at_point(QVector3D(float(area.center().x()), 0, float(area.center().y())));
+            EXPECT_TRUE(whole_map_shown());
+            // Focusing by closeness still keeps to the maximum distance.
+            camera.look_at_point(camera.focus(), 1.0);
+            EXPECT_DOUBLE_EQ(camera.distance(), camera.max_distance());
+        }
+    }
+}
+
 TEST_F(CameraTest, FrameBeforeTheViewHasASizeIsMadeAgainAtItsFirstResize) {
     view_ = std::make_unique<HexMapView>();
     camera_ = std::make_unique<TableCamera>(view_.get(), clock_);
@@ -156,7 +227,8 @@ TEST_F(CameraTest, WheelZoomsAboutThePointerWithinTheLimits) {
     for (int i = 0; i < 40; ++i) wheel(QPointF(640, 360), 120);
     EXPECT_DOUBLE_EQ(camera.distance(), TableCamera::MIN_DISTANCE);
     for (int i = 0; i < 40; ++i) wheel(QPointF(640, 360), -120);
-    EXPECT_DOUBLE_EQ(camera.distance(), camera.max_distance());
+    EXPECT_DOUBLE_EQ(camera.distance(), camera.farthest());
+    EXPECT_GE(camera.farthest(), camera.max_distance());
 }
 
 TEST_F(CameraTest, SensitivityScalesZoomAndPanAtOnce) {

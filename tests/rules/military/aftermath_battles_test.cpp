@@ -181,6 +181,46 @@ TEST(Aftermath, SpoilsRanksAndWounds) {
     EXPECT_EQ(Val::get_int(g.state["players"][1], "grief"), 0);  // gale gathers no grief
 }
 
+// The winner's surviving squads heal by "post_battle_heal" (3 from field surgeons) up to their
+// full pool (10 for the dummies) and never past it; characters and the dead are not healed.
+TEST(Aftermath, HealingNeverLiftsASquadAboveItsFullPool) {
+    const Value c = content();
+    const Value& lord_unit = c["units"]["kiln_kilnmaster"];
+    const int64_t lord_full = Val::get_int(lord_unit, "models") * Val::get_int(lord_unit, "wounds");
+    struct Case {
+        const char* name;
+        const char* stratagem;
+        std::vector<int64_t> pools;  // the dummies' pools before the battle
+        std::vector<int64_t> want;   // after it, then the lord's
+    };
+    const Case cases[] = {
+        {"no healing without an effect", "", {9, 5, 10}, {9, 5, 10, lord_full - 2}},
+        {"healed by the amount below the full pool",
+         "field_surgeons",
+         {5, 7, 1},
+         {8, 10, 4, lord_full - 2}},
+        {"one short of full: held at the full pool",
+         "field_surgeons",
+         {9, 8, 10},
+         {10, 10, 10, lord_full - 2}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Value winner = army(1, 0, 1, {}, "move", "dummy", static_cast<int>(k.pools.size()));
+        for (size_t i = 0; i < k.pools.size(); ++i) winner["squads"][i]["pool"] = k.pools[i];
+        winner = with_squad(winner, "kiln_kilnmaster", lord_full - 2, 4, c);
+        winner["order"]["stratagem"] = k.stratagem;
+        const Outcome o =
+            fight({{winner, broken(army(2, 1, 2, {}))}, {Battle::new_battle(2, 1, 2, false)}}, c);
+        ASSERT_EQ(MoveFixture::summaries(o.events).front(),
+                  "battle_ended c2 1>2 w=a stalled=0 slipped=");
+        std::vector<int64_t> pools;
+        for (const Value& sq : Val::get_list(*Armies::by_id(o.state, 1), "squads"))
+            pools.push_back(Val::get_int(sq, "pool"));
+        EXPECT_EQ(pools, k.want);
+    }
+}
+
 TEST(Aftermath, AFailedLordReplacementNamesNobody) {
     Value c = content();
     c["factions"]["kiln"]["start_lord"] = "no_such_unit";

@@ -160,6 +160,38 @@ TEST(Bombardment, VolleyFixtures) {
     }
 }
 
+// Overwatch reaches a target that entered a cell at exactly its range, and not one cell past.
+TEST(Bombardment, OverwatchReachesExactlyItsRange) {
+    const int64_t range = Val::get_int(content()["rules"]["tactics"], "overwatch_range");
+    const int64_t watch_cell = 14;
+    int64_t at = -1, past = -1;
+    for (int64_t cell = 0; cell < MoveFixture::W * MoveFixture::W; ++cell) {
+        const int64_t d = Hex::cell_distance(watch_cell, cell, MoveFixture::W);
+        if (d == range && at < 0) at = cell;
+        if (d == range + 1 && past < 0) past = cell;
+    }
+    ASSERT_GE(at, 0);
+    ASSERT_GE(past, 0);
+    struct Case {
+        const char* name;
+        int64_t cell;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"at its range",
+         at,
+         {"overwatch_fired a1 c" + std::to_string(at) + " target=4 wounds=10 kills=10"}},
+        {"one cell past it", past, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scene scene{{watcher(1, 0, watch_cell), target(4, 1, c.cell, {0, 1})},
+                          {},
+                          {RoundEvents::moved(4, 1, c.cell)}};
+        EXPECT_EQ(new_events(fire(scene), scene), c.want);
+    }
+}
+
 TEST(Bombardment, EachFiringArmyRollsOnItsOwnStream) {
     Value c = content();
     Value gun = c["units"]["mortar"];
