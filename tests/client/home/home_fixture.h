@@ -31,14 +31,6 @@
 #include "tests/support/manual_ui_clock.h"
 #include "tests/support/temp_dir.h"
 
-// Readable failures for Qt's text.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
-
 namespace HomeFixture {
 
 inline const Value& content() {

@@ -318,8 +318,8 @@ TEST_F(HomeTest, ALordOfAnotherFactionChangesTheFaction) {
     ASSERT_TRUE(summary);
     QStringList lines;
     for (auto* l : summary->findChildren<KitLabel*>()) lines << l->text();
-    EXPECT_EQ(lines, (QStringList{"The Gale", "Led by The Reef Admiral, Gale Reef Admiral",
-                                  "Aura: ranged hits +1"}));
+    EXPECT_EQ(lines.join('|').toStdString(),
+              "The Gale|Led by The Reef Admiral, Gale Reef Admiral|Aura: ranged hits +1");
 }
 
 TEST_F(HomeTest, ContinueOpensTheNewestUnfinishedMatch) {
@@ -539,11 +539,12 @@ class HomeRecords : public HomeTest {
         const Value file = {{"v", 1}, {"entries", entries}};
         ASSERT_EQ(MatchStore::replace_file(ports_, ports_.records_file(), file.dump()), "");
     }
-    QStringList card_names() {
+    // The cards' factions in their order, joined by commas.
+    std::string card_names() {
         QStringList out;
         for (auto* c : home_->findChildren<KitPanel*>(QRegularExpression("^RECORDS_CARD/")))
             out << c->objectName().mid(13);
-        return out;
+        return out.join(',').toStdString();
     }
 };
 
@@ -561,7 +562,7 @@ TEST_F(HomeRecords, CardsTotalsFilterAndRecentMatches) {
     HomeScreen& home = open();
     home.set_mode(HomeScreen::RECORDS);
     flush();
-    EXPECT_EQ(card_names(), (QStringList{"kiln", "host", "assize"}));
+    EXPECT_EQ(card_names(), "kiln,host,assize");
     EXPECT_EQ(text_of("RECORDS_TOTALS"), "4 played, 2 won (50%)");
     auto* first = find<KitPanel>("RECORDS_CARD/kiln");
     EXPECT_EQ(first->look().border, UiKit::EDGE);
@@ -576,11 +577,11 @@ TEST_F(HomeRecords, CardsTotalsFilterAndRecentMatches) {
 
     ASSERT_TRUE(press("RECORDS_FILTER"));  // skirmish
     EXPECT_EQ(text_of("RECORDS_FILTER"), "Showing: Skirmish");
-    EXPECT_EQ(card_names(), (QStringList{"host", "assize"}));
+    EXPECT_EQ(card_names(), "host,assize");
     EXPECT_EQ(text_of("RECORDS_TOTALS"), "3 played, 1 won (33%)");
     EXPECT_FALSE(find<KitLabel>("RECORDS_WON/1-2"));
     ASSERT_TRUE(press("RECORDS_FILTER"));  // standard
-    EXPECT_EQ(card_names(), (QStringList{"kiln"}));
+    EXPECT_EQ(card_names(), "kiln");
     ASSERT_TRUE(press("RECORDS_FILTER"));  // campaign
     EXPECT_TRUE(find<KitLabel>("RECORDS_EMPTY"));
     EXPECT_FALSE(find<KitLabel>("RECORDS_RECENT"));
@@ -591,7 +592,7 @@ TEST_F(HomeRecords, WithoutAFileTheSheetIsEmpty) {
     home.set_mode(HomeScreen::RECORDS);
     flush();
     EXPECT_TRUE(find<KitLabel>("RECORDS_EMPTY"));
-    EXPECT_TRUE(card_names().isEmpty());
+    EXPECT_EQ(card_names(), "");
     EXPECT_FALSE(std::filesystem::exists(ports_.records_file()));
 }
 
@@ -600,15 +601,15 @@ TEST_F(HomeRecords, BackfillRunsOncePerHomeScreen) {
                            1700000100));
     HomeScreen& home = open();
     home.set_mode(HomeScreen::RECORDS);
-    EXPECT_EQ(card_names(), (QStringList{"assize"}));
+    EXPECT_EQ(card_names(), "assize");
     // Recorded files are not recorded again, and a second visit does not look.
     Records::clear(ports_);
     home.set_mode(HomeScreen::MENU);
     home.set_mode(HomeScreen::RECORDS);
-    EXPECT_TRUE(card_names().isEmpty());
+    EXPECT_EQ(card_names(), "");
     // A fresh home screen backfills again.
     open().set_mode(HomeScreen::RECORDS);
-    EXPECT_EQ(card_names(), (QStringList{"assize"}));
+    EXPECT_EQ(card_names(), "assize");
 }
 
 TEST_F(HomeTest, TurningRedrawsTheMenuButKeepsTheSettingsScreen) {
