@@ -323,4 +323,18 @@ TEST_F(DispatchTest, FadesInOnADisplayOnly) {
     EXPECT_EQ(clock.pending_timers(), 0u);
 }
 
+// Broken records (a corrupt save, an odd server answer) build a report without a fault.
+TEST_F(DispatchTest, BrokenRecordsStillBuild) {
+    const Value junk[] = {Value("junk"), Value::array({1, 2}), Value::object(),
+                          TestData::parse(R"({"me": 9, "players": 3, "map": [], "round": "x"})")};
+    for (const Value& view : junk) {
+        SCOPED_TRACE(view.dump());
+        for (const Value& events : {Value(7), Value::array({Value("x"), Value::object()})}) {
+            auto d = show(view, events);
+            EXPECT_FALSE(d->can_close());
+            EXPECT_EQ(d->findChildren<KitButton*>().size(), 1);
+        }
+    }
+}
+
 }  // namespace
