@@ -234,7 +234,9 @@ void place(MatchScreen& screen) {
         // The words' real width once laid out; before that, the plate's less its margins.
         const int laid = bar->scroll()->viewport()->width();
         const double inner = laid > 1 ? laid / scale() : plate_w - 40;
-        const double words = natural_height(bar->words(), inner);
+        // The scroll area never shows its words below their least height, so ask for it too.
+        const double words = std::max(natural_height(bar->words(), inner),
+                                      bar->words()->minimumSizeHint().height() / scale());
         const int h = int(std::lround(std::clamp(words, 0.0, std::max(0.0, room)) * scale()));
         if (bar->scroll()->height() != h || bar->scroll()->minimumHeight() != h)
             bar->scroll()->setFixedHeight(h);
