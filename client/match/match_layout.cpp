@@ -275,8 +275,8 @@ void place(MatchScreen& screen) {
     const double ch = std::min(need, card_max_height(f, plate_top));
     const QPointF on_screen =
         screen.camera()->screen_of(screen.table()->cell_position(cell)) / scale();
-    Value state = {std::lround(cw), std::lround(ch), cell, std::lround(top), std::lround(b.upper),
-                   std::lround(b.lower)};
+    Value state = {std::lround(cw),  std::lround(ch),      cell,
+                   std::lround(top), std::lround(b.upper), std::lround(b.lower)};
     if (state != screen.settled()) {
         screen.settled() = state;
         const Settle s = settle(f, on_screen, QSizeF(cw, ch));
@@ -284,11 +284,11 @@ void place(MatchScreen& screen) {
         if (s.kind == Settle::Kind::LOOK_AT) look_at(screen, point, 0);
         if (s.kind == Settle::Kind::PLACE) screen.camera()->place_on_screen(point, s.at * scale());
     }
-    const QPointF at = f.wide ? QPointF(right + GAP, f.top_end + GAP)
-                              : card_popup(f, screen.camera()->screen_of(
-                                                  screen.table()->cell_position(cell)) /
-                                                  scale(),
-                                           QSizeF(cw, ch));
+    const QPointF at =
+        f.wide ? QPointF(right + GAP, f.top_end + GAP)
+               : card_popup(
+                     f, screen.camera()->screen_of(screen.table()->cell_position(cell)) / scale(),
+                     QSizeF(cw, ch));
     set_rect(hud.card_plate, px_rect(at.x(), at.y(), cw, ch));
 }
 

@@ -161,8 +161,8 @@ TEST_F(LoopbackMatchScreen, ARefusedPollShowsTheFailureCover) {
     forbidden.error = "forbidden_here";
     server->fault("/v1/matches/" + match_id, forbidden);
     // The poll in flight ends after its wait; the next one is refused and polling stops.
-    ASSERT_TRUE(until([&] { return shows(overlay(), UiKit::t(QStringLiteral("MP_FAILED_OFFLINE"))); },
-                      15));
+    ASSERT_TRUE(
+        until([&] { return shows(overlay(), UiKit::t(QStringLiteral("MP_FAILED_OFFLINE"))); }, 15));
     press("MP_BACK_TO_ORDERS");
     EXPECT_EQ(overlay(), nullptr);
 }
