@@ -234,7 +234,9 @@ void place(MatchScreen& screen) {
         // The words' real width once laid out; before that, the plate's less its margins.
         const int laid = bar->scroll()->viewport()->width();
         const double inner = laid > 1 ? laid / scale() : plate_w - 40;
-        const double words = natural_height(bar->words(), inner);
+        // The scroll area never shows its words below their least height, so ask for it too.
+        const double words = std::max(natural_height(bar->words(), inner),
+                                      bar->words()->minimumSizeHint().height() / scale());
         const int h = int(std::lround(std::clamp(words, 0.0, std::max(0.0, room)) * scale()));
         if (bar->scroll()->height() != h || bar->scroll()->minimumHeight() != h)
             bar->scroll()->setFixedHeight(h);
@@ -273,8 +275,8 @@ void place(MatchScreen& screen) {
     const double ch = std::min(need, card_max_height(f, plate_top));
     const QPointF on_screen =
         screen.camera()->screen_of(screen.table()->cell_position(cell)) / scale();
-    Value state = {std::lround(cw), std::lround(ch), cell, std::lround(top), std::lround(b.upper),
-                   std::lround(b.lower)};
+    Value state = {std::lround(cw),  std::lround(ch),      cell,
+                   std::lround(top), std::lround(b.upper), std::lround(b.lower)};
     if (state != screen.settled()) {
         screen.settled() = state;
         const Settle s = settle(f, on_screen, QSizeF(cw, ch));
@@ -282,11 +284,11 @@ void place(MatchScreen& screen) {
         if (s.kind == Settle::Kind::LOOK_AT) look_at(screen, point, 0);
         if (s.kind == Settle::Kind::PLACE) screen.camera()->place_on_screen(point, s.at * scale());
     }
-    const QPointF at = f.wide ? QPointF(right + GAP, f.top_end + GAP)
-                              : card_popup(f, screen.camera()->screen_of(
-                                                  screen.table()->cell_position(cell)) /
-                                                  scale(),
-                                           QSizeF(cw, ch));
+    const QPointF at =
+        f.wide ? QPointF(right + GAP, f.top_end + GAP)
+               : card_popup(
+                     f, screen.camera()->screen_of(screen.table()->cell_position(cell)) / scale(),
+                     QSizeF(cw, ch));
     set_rect(hud.card_plate, px_rect(at.x(), at.y(), cw, ch));
 }
 

@@ -100,9 +100,9 @@ void MatchScreen::_fill_rail() {
     auto* rail = new NavRail;
     hud_.rail = rail;
     hud_.rail_plate->layout()->addWidget(rail);
-    rail->show_badges(turn_->view(), turn_->events(),
-                      TurnChecklist::command_waiting(turn_->view(), *turn_->draft().data(),
-                                                     content_));
+    rail->show_badges(
+        turn_->view(), turn_->events(),
+        TurnChecklist::command_waiting(turn_->view(), *turn_->draft().data(), content_));
     connect(rail, &NavRail::section_requested, this, &MatchScreen::show_command);
     connect(rail, &NavRail::dispatch_requested, this, &MatchScreen::show_dispatch);
     connect(rail, &NavRail::menu_requested, this, &MatchScreen::show_menu);
@@ -194,11 +194,31 @@ void MatchScreen::show_menu() {
              self->focus_home();
          },
          false},
-        {"MENU_CHAT", [self] { if (self) self->show_chat(); }, false},
-        {"MENU_SETTINGS", [self] { if (self) self->show_settings(); }, false},
-        {"HELP_TITLE", [self] { if (self) self->show_help(); }, false},
-        {"END_HOME", [self] { if (self) Q_EMIT self->home_requested(); }, false},
-        {"BACK", [self] { if (self) self->close_overlay(); }, true},
+        {"MENU_CHAT",
+         [self] {
+             if (self) self->show_chat();
+         },
+         false},
+        {"MENU_SETTINGS",
+         [self] {
+             if (self) self->show_settings();
+         },
+         false},
+        {"HELP_TITLE",
+         [self] {
+             if (self) self->show_help();
+         },
+         false},
+        {"END_HOME",
+         [self] {
+             if (self) Q_EMIT self->home_requested();
+         },
+         false},
+        {"BACK",
+         [self] {
+             if (self) self->close_overlay();
+         },
+         true},
     };
     for (const Entry& e : entries) {
         KitButton* b = UiKit::button(UiKit::t(QString::fromLatin1(e.key)), e.action, e.active);
@@ -281,7 +301,7 @@ void MatchScreen::next_item() {
     const Value& item = items[static_cast<size_t>(at)];
     if (Val::get_text(item, "kind") == "command") {
         show_command(Val::get_text(item, "what") == "research" ? QStringLiteral("research")
-                                                                : QStringLiteral("doctrine"));
+                                                               : QStringLiteral("doctrine"));
         return;
     }
     const int64_t cell = Val::get_int(item, "cell", -1);

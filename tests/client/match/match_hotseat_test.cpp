@@ -47,8 +47,7 @@ struct MatchHotSeatTest : ScreenFixture::Base {
             if (!select_army(army)) continue;
             screen->start_move();  // the army card's move button, until that card exists
             const auto index = MapIndex::of(Val::get_map(view(), "map"), content());
-            const std::set<int64_t> reach =
-                Movement::reach(*index, content(), army, false, view());
+            const std::set<int64_t> reach = Movement::reach(*index, content(), army, false, view());
             if (reach.empty()) {
                 ASSERT_TRUE(press(screen->hud().plate, QStringLiteral("MOVE_CANCEL")));
                 continue;
@@ -86,8 +85,7 @@ TEST_F(MatchHotSeatTest, TwoHumansAndTwoBotsPlayToTheFinalReport) {
         if (HasFatalFailure()) return;
         const int64_t me = screen->me();
         const Value draft = *screen->turn().draft().data();
-        EXPECT_EQ(Rules::validate(local->state(), me, draft, content()),
-                  std::vector<std::string>{})
+        EXPECT_EQ(Rules::validate(local->state(), me, draft, content()), std::vector<std::string>{})
             << "round " << Val::get_int(local->state(), "round") << ", seat " << me;
         auto* commit = screen->hud().plate->findChild<KitButton*>(QStringLiteral("commit"));
         ASSERT_TRUE(commit);

@@ -90,9 +90,7 @@ struct Base : ::testing::Test {
         screen.reset();
         flush();
     }
-    static void flush() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void flush() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     void make(const std::vector<int64_t>& humans,
               std::vector<std::string> factions = {"assize", "host", "kiln"}) {

@@ -50,8 +50,7 @@ struct GlMatchScreens : ScreenFixture::Base {
             screen->pick_army(Val::get_int(army, "id"));
             screen->start_move();
             const auto index = MapIndex::of(Val::get_map(view(), "map"), content());
-            const std::set<int64_t> reach =
-                Movement::reach(*index, content(), army, false, view());
+            const std::set<int64_t> reach = Movement::reach(*index, content(), army, false, view());
             if (reach.empty()) continue;
             screen->tap_cell(*reach.rbegin());
             screen->confirm_move();
@@ -76,10 +75,8 @@ TEST_F(GlMatchScreens, HandOffAndFirstReport) {
 TEST_F(GlMatchScreens, DraftingWithASelectionAndRoutes) {
     for (QSize size : SIZES) {
         SCOPED_TRACE(size.width());
-        const BotRounds::Round r = BotRounds::play_until(BotRounds::config(11, 3),
-                                                         [](const BotRounds::Round& r) {
-                                                             return r.round >= 4;
-                                                         });
+        const BotRounds::Round r = BotRounds::play_until(
+            BotRounds::config(11, 3), [](const BotRounds::Round& r) { return r.round >= 4; });
         from(r.state, r.events);
         open(size);
         to_map();
@@ -132,11 +129,11 @@ TEST_F(GlMatchScreens, CoversMenuAndHelp) {
         make({0});
         open(size);
         to_map();
-        screen->set_overlay(
-            MatchCards::waiting_cover({"Ann", "Bo"}, QString(), [] {}, [] {}));
+        screen->set_overlay(MatchCards::waiting_cover(
+            {"Ann", "Bo"}, QString(), [] {}, [] {}));
         shoot("waiting", size);
-        screen->set_overlay(
-            MatchCards::waiting_cover({}, QStringLiteral("MP_FAILED_FORBIDDEN"), [] {}, [] {}));
+        screen->set_overlay(MatchCards::waiting_cover(
+            {}, QStringLiteral("MP_FAILED_FORBIDDEN"), [] {}, [] {}));
         shoot("failure", size);
         screen->close_overlay();
         screen->show_menu();
@@ -154,8 +151,7 @@ TEST_F(GlMatchScreens, ReportWithBattlesAndFinalReport) {
         SCOPED_TRACE(size.width());
         const BotRounds::Round r =
             BotRounds::play_until(BotRounds::config(5, 3), [](const BotRounds::Round& r) {
-                return Val::size(Explain::battles(
-                           Rules::events_list_for(r.events, 0), 0)) > 0;
+                return Val::size(Explain::battles(Rules::events_list_for(r.events, 0), 0)) > 0;
             });
         from(r.state, r.events);
         open(size);

@@ -35,9 +35,14 @@ TEST_F(OrderCardTest, ChipsAndArrivalFollowTheRounds) {
     };
     const Case cases[] = {
         {"walked this round", {1, 1, 1}, {3}, t("ARMY_ETA_NOW", {{"steps", 3}})},
-        {"five rounds", {1, 1, 2, 2, 2, 3, 4, 5}, {2, 3, 1},
+        {"five rounds",
+         {1, 1, 2, 2, 2, 3, 4, 5},
+         {2, 3, 1},
          t("ARMY_ETA", {{"now", 2}, {"later", 6}, {"rounds", 5}})},
-        {"nothing this round", {2, 3}, {0, 1, 1}, t("ARMY_ETA", {{"now", 0}, {"later", 2}, {"rounds", 3}})},
+        {"nothing this round",
+         {2, 3},
+         {0, 1, 1},
+         t("ARMY_ETA", {{"now", 0}, {"later", 2}, {"rounds", 3}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -45,8 +50,8 @@ TEST_F(OrderCardTest, ChipsAndArrivalFollowTheRounds) {
         OrderCard::route_lines(c.rounds, p);
         ASSERT_EQ(p.chips.size(), c.chip_steps.size());
         for (size_t i = 0; i < p.chips.size(); ++i) {
-            const QString label = i == 0 ? t("ARMY_THIS_ROUND", {{"n", 0}})
-                                         : t("ARMY_ROUND_N", {{"n", int64_t(i)}});
+            const QString label =
+                i == 0 ? t("ARMY_THIS_ROUND", {{"n", 0}}) : t("ARMY_ROUND_N", {{"n", int64_t(i)}});
             EXPECT_EQ(p.chips[i].first, label + "  " + QString::number(c.chip_steps[i]));
             EXPECT_EQ(p.chips[i].second, i == 0) << "only the first chip is filled";
         }
@@ -94,7 +99,8 @@ TEST_F(OrderCardTest, AnAssaultForecastsTheArmyBeforeTheStronghold) {
     const Value both = scene.view(true, true);
     const QString on_army = OrderCard::forecast_text(both, id, scene.target, content());
     auto band = [](const Value& f) {
-        return t(QStringLiteral("BAND_") + QString::fromStdString(Val::get_text(f, "band")).toUpper())
+        return t(QStringLiteral("BAND_") +
+                 QString::fromStdString(Val::get_text(f, "band")).toUpper())
             .toStdString();
     };
     const Value f = Rules::forecast(both, id, Val::get_int(scene.theirs, "id"), 150, content());
@@ -112,7 +118,8 @@ TEST_F(OrderCardTest, AnAssaultForecastsTheArmyBeforeTheStronghold) {
                                       {"win", Val::get_int(g, "win")},
                                       {"runs", 150}}));
     EXPECT_EQ(OrderCard::forecast_text(scene.view(false, false), id, scene.target, content()),
-              QString()) << "an emptied target has no forecast";
+              QString())
+        << "an emptied target has no forecast";
 }
 
 TEST_F(OrderCardTest, TitlesHintsAndLastLines) {
@@ -133,26 +140,76 @@ TEST_F(OrderCardTest, TitlesHintsAndLastLines) {
     };
     const Value path = {scene.target};
     const Case cases[] = {
-        {"placeholder", {{"type", "none"}, {"path", Value::array()}}, "", t("ARMY_ORDER_NONE"),
-         UiKit::EDGE_DIM, t("ARMY_REACH_HINT"), false},
-        {"marching placeholder", {{"type", "none"}, {"path", Value::array()}, {"march", true}}, "",
-         t("ARMY_ORDER_NONE"), UiKit::EDGE_DIM, t("ARMY_REACH_HINT_MARCH"), false},
-        {"scout pick", {{"type", "scout"}, {"path", Value::array()}}, "",
-         t("ARMY_ORDER_SCOUT_PICK"), UiKit::EDGE_DIM, t("ARMY_REACH_HINT"), false},
-        {"raid pick with a note", {{"type", "raid"}, {"path", Value::array()}}, note,
-         t("ARMY_ORDER_RAID_PICK"), UiKit::EDGE_DIM, note, false},
-        {"hold", {{"type", "hold"}, {"path", Value::array()}}, "", t("ARMY_ORDER_HOLD"),
-         UiKit::EDGE, t("ARMY_REACH_HINT"), false},
-        {"bombard without target", {{"type", "bombard"}, {"path", Value::array()}}, "",
-         t("ARMY_ORDER_BOMBARD", {{"hex", "?"}}), UiKit::EDGE, t("ARMY_REACH_HINT"), false},
-        {"move", {{"type", "move"}, {"path", path}}, "",
-         t("ARMY_ORDER_MOVE", {{"hex", hex.toStdString()}}), UiKit::TEXT, "", false},
-        {"raid", {{"type", "raid"}, {"path", path}}, "",
-         t("ARMY_ORDER_RAID", {{"hex", hex.toStdString()}}), UiKit::BAD, "", false},
-        {"assault", {{"type", "assault"}, {"path", path}}, "",
-         t("ARMY_ORDER_ASSAULT", {{"hex", hex.toStdString()}}), UiKit::BAD, "", true},
-        {"assault after a failed tap", {{"type", "assault"}, {"path", path}}, note,
-         t("ARMY_ORDER_ASSAULT", {{"hex", hex.toStdString()}}), UiKit::BAD, "", false},
+        {"placeholder",
+         {{"type", "none"}, {"path", Value::array()}},
+         "",
+         t("ARMY_ORDER_NONE"),
+         UiKit::EDGE_DIM,
+         t("ARMY_REACH_HINT"),
+         false},
+        {"marching placeholder",
+         {{"type", "none"}, {"path", Value::array()}, {"march", true}},
+         "",
+         t("ARMY_ORDER_NONE"),
+         UiKit::EDGE_DIM,
+         t("ARMY_REACH_HINT_MARCH"),
+         false},
+        {"scout pick",
+         {{"type", "scout"}, {"path", Value::array()}},
+         "",
+         t("ARMY_ORDER_SCOUT_PICK"),
+         UiKit::EDGE_DIM,
+         t("ARMY_REACH_HINT"),
+         false},
+        {"raid pick with a note",
+         {{"type", "raid"}, {"path", Value::array()}},
+         note,
+         t("ARMY_ORDER_RAID_PICK"),
+         UiKit::EDGE_DIM,
+         note,
+         false},
+        {"hold",
+         {{"type", "hold"}, {"path", Value::array()}},
+         "",
+         t("ARMY_ORDER_HOLD"),
+         UiKit::EDGE,
+         t("ARMY_REACH_HINT"),
+         false},
+        {"bombard without target",
+         {{"type", "bombard"}, {"path", Value::array()}},
+         "",
+         t("ARMY_ORDER_BOMBARD", {{"hex", "?"}}),
+         UiKit::EDGE,
+         t("ARMY_REACH_HINT"),
+         false},
+        {"move",
+         {{"type", "move"}, {"path", path}},
+         "",
+         t("ARMY_ORDER_MOVE", {{"hex", hex.toStdString()}}),
+         UiKit::TEXT,
+         "",
+         false},
+        {"raid",
+         {{"type", "raid"}, {"path", path}},
+         "",
+         t("ARMY_ORDER_RAID", {{"hex", hex.toStdString()}}),
+         UiKit::BAD,
+         "",
+         false},
+        {"assault",
+         {{"type", "assault"}, {"path", path}},
+         "",
+         t("ARMY_ORDER_ASSAULT", {{"hex", hex.toStdString()}}),
+         UiKit::BAD,
+         "",
+         true},
+        {"assault after a failed tap",
+         {{"type", "assault"}, {"path", path}},
+         note,
+         t("ARMY_ORDER_ASSAULT", {{"hex", hex.toStdString()}}),
+         UiKit::BAD,
+         "",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,8 +232,7 @@ TEST_F(OrderCardTest, MarksShowOwnRoutesAndThePendingOne) {
     const auto index = MapIndex::of(Val::get_map(v, "map"), content());
     OrderDraft draft(std::make_shared<Value>(Value::object()), content());
     MatchSelection selection;
-    const Value route =
-        OrderDraft::route(v, *index, content(), scene.mine, scene.target, false);
+    const Value route = OrderDraft::route(v, *index, content(), scene.mine, scene.target, false);
     ASSERT_FALSE(route.empty());
     // The enemy's standing route is never drawn.
     for (Value& a : v["armies"])
@@ -189,7 +245,8 @@ TEST_F(OrderCardTest, MarksShowOwnRoutesAndThePendingOne) {
     ASSERT_EQ(marks.size(), 1U);
     EXPECT_EQ(Val::get_int(marks[0], "from"), Val::get_int(scene.mine, "cell"));
     EXPECT_EQ(Val::get_list(marks[0], "cells"), Val::get_list(route, "path"));
-    EXPECT_EQ(Val::size(Val::get_list(marks[0], "rounds")), Val::size(Val::get_list(route, "path")));
+    EXPECT_EQ(Val::size(Val::get_list(marks[0], "rounds")),
+              Val::size(Val::get_list(route, "path")));
     EXPECT_FALSE(Val::get_bool(marks[0], "selected"));
     EXPECT_FALSE(Val::get_bool(marks[0], "assault"));
 

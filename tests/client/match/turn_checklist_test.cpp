@@ -47,8 +47,8 @@ TEST(TurnChecklistTest, IdleArmies) {
          false, true},
         {"arrived raid while recruiting", R"({"id": 1, "owner": 0})",
          R"({"type": "raid", "path": []})", false, true, true},
-        {"arrived assault", R"({"id": 1, "owner": 0})", R"({"type": "assault", "path": []})",
-         false, false, true},
+        {"arrived assault", R"({"id": 1, "owner": 0})", R"({"type": "assault", "path": []})", false,
+         false, true},
         {"on its way", R"({"id": 1, "owner": 0})", R"({"type": "move", "path": [4, 5]})", false,
          false, false},
         {"engaged", R"({"id": 1, "owner": 0})", R"({"type": "none", "path": []})", true, false,
@@ -61,11 +61,10 @@ TEST(TurnChecklistTest, IdleArmies) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::set<int64_t> engaged =
-            c.engaged ? std::set<int64_t>{1} : std::set<int64_t>{};
-        EXPECT_EQ(TurnChecklist::is_idle_army(parse(c.army), parse(c.order), 0, engaged,
-                                              c.recruiting),
-                  c.idle);
+        const std::set<int64_t> engaged = c.engaged ? std::set<int64_t>{1} : std::set<int64_t>{};
+        EXPECT_EQ(
+            TurnChecklist::is_idle_army(parse(c.army), parse(c.order), 0, engaged, c.recruiting),
+            c.idle);
     }
 }
 
@@ -89,8 +88,7 @@ TEST_F(ChecklistFixture, CommandItemsFollowThePlayerAndTheDraft) {
         {"round 1, nothing drafted", 1, "{}", {"research", "agendas"}},
         {"research drafted", 1, R"({"research": "t"})", {"agendas"}},
         {"agendas drafted", 1, R"({"agendas": []})", {"research"}},
-        {"an empty research text is no choice", 1, R"({"research": ""})",
-         {"research", "agendas"}},
+        {"an empty research text is no choice", 1, R"({"research": ""})", {"research", "agendas"}},
         {"round 2: agendas are closed", 2, "{}", {"research"}},
     };
     for (const Case& c : cases) {
