@@ -3,6 +3,7 @@
 
 #include "client/app/shell.h"
 #include "client/home/style_proof.h"
+#include "client/preview/world_preview.h"
 #include "client/sfx/sfx.h"
 #include "client/ui/ui_kit.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         ScreenMakers makers;
         makers.home = [](const Value&) -> Screen* { return new StyleProof; };
         makers.proof = [] { return new StyleProof; };
+        makers.preview = [] { return new WorldPreview; };
         Shell shell(std::move(makers));
         shell.setWindowTitle(QStringLiteral("Sealed Orders"));
         shell.resize(540, 960);
