@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 
 #include "ai/match_runner.h"
 #include "client/app/screen_shape.h"
@@ -22,6 +23,7 @@
 #include "rules/rules.h"
 #include "tests/client/map/table_fixture.h"
 #include "tests/support/bot_rounds.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_sound.h"
 
 namespace {
@@ -521,6 +523,42 @@ TEST(PlaybackSweep, BotRoundsEndInTimeWithEveryPieceAtRest) {
     EXPECT_GT(exact, 10);
     EXPECT_EQ(clock.pending_timers(), 0U);
     Device::use_profile(std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// On a real GL context: a playback frame at a fixed time, and one draw call per live ring.
+TEST(GlPlayback, ScreensAFrameAndDrawsOneCallPerRing) {
+    if (!Screenshot::on_display()) GTEST_SKIP() << "needs a display";
+    for (const QSize size : {QSize(1280, 720), QSize(720, 1280)}) {
+        SCOPED_TRACE(size.width());
+        ManualUiClock clock;
+        ScreenShape::fit_size(size);
+        HexMapView view;
+        view.resize(size);
+        TableCamera camera(&view);
+        QWidget* layer = new QWidget(&view);
+        layer->resize(size);
+        view.build(TableFixture::plain_map(8, 6), TableFixture::content(), false);
+        camera.frame(view.bounds());
+        view.show_match(example_view(), Value::array());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        MapAnimator anim;
+        anim.play(&view, nullptr, layer, example_beats(), 1);
+        clock.advance(17 + 300);  // the first wave, no ring yet
+        view.grabFramebuffer();
+        const int64_t calls = view.last_frame().draw_calls;
+        clock.advance(1400);  // the capture's ring is up, the second wave done
+        const QImage frame = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(view.last_frame().draw_calls, calls + 1);
+        Screenshot::expect_matches(
+            frame, QStringLiteral("playback_%1x%2").arg(size.width()).arg(size.height()));
+        anim.skip();
+    }
+    ScreenShape::fit_size({720, 1280});
 }
 
 }  // namespace
