@@ -42,6 +42,18 @@ WorldPreview::WorldPreview(QString content_dir, QWidget* parent) : Screen(parent
 
 WorldPreview::~WorldPreview() = default;
 
+HexMapView* WorldPreview::table() const {
+    return table_.data();
+}
+
+TableCamera* WorldPreview::camera() const {
+    return camera_.data();
+}
+
+Hud* WorldPreview::hud() const {
+    return hud_.data();
+}
+
 void WorldPreview::rebuild() {
     if (hud_) hud_->rebuild();
 }

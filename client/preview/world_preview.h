@@ -37,9 +37,9 @@ class WorldPreview : public Screen {
     const std::string& size() const { return size_; }
     const Value& map() const { return map_; }
     // Null after a failed content load.
-    HexMapView* table() const { return table_; }
-    TableCamera* camera() const { return camera_; }
-    Hud* hud() const { return hud_; }
+    HexMapView* table() const;
+    TableCamera* camera() const;
+    Hud* hud() const;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
