@@ -1,5 +1,5 @@
 // The round animation's beats of one seat in a late round of eight bots on the largest map,
-// with the moves of other seats' armies inferred.
+// with the moves of other seats' armies inferred: the seat that sees the most armies.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -29,10 +29,19 @@ void BM_BeatsEightSeatLateRound(benchmark::State& state) {
         events = Val::get(next, "events");
         match = Val::get(next, "state");
     }
-    const Value seen = Rules::events_list_for(events, 0);
-    const Value view = Rules::view_for(match, 0, content);
+    // The seat that sees the most armies: the most moves to infer.
+    int64_t seat = 0, most = -1;
+    for (int64_t s = 0; s < 8; ++s) {
+        const int64_t armies = Val::size(Val::get(Rules::view_for(match, s, content), "armies"));
+        if (armies > most) {
+            most = armies;
+            seat = s;
+        }
+    }
+    const Value seen = Rules::events_list_for(events, seat);
+    const Value view = Rules::view_for(match, seat, content);
     std::map<int64_t, int64_t> previous;
-    for (const Value& a : Val::get_list(Rules::view_for(before, 0, content), "armies"))
+    for (const Value& a : Val::get_list(Rules::view_for(before, seat, content), "armies"))
         previous[Val::get_int(a, "id")] = Val::get_int(a, "cell");
     const auto index = MapIndex::of(Val::get(view, "map"), content);
     int64_t beats = 0;
