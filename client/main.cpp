@@ -12,6 +12,7 @@
 #include "client/home/splash_screen.h"
 #include "client/home/style_proof.h"
 #include "client/match/match_screen.h"
+#include "client/preview/world_preview.h"
 #include "client/sfx/sfx.h"
 #include "client/ui/ui_kit.h"
 #include "platform/device.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
             return new MatchScreen(std::move(s), content);
         };
         makers.splash = []() -> QWidget* { return new SplashScreen; };
+        makers.preview = [] { return new WorldPreview; };
         Shell shell(std::move(makers));
         shell.setWindowTitle(QStringLiteral("Sealed Orders"));
         place_window(shell);

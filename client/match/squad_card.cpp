@@ -56,13 +56,10 @@ void SquadCard::paintEvent(QPaintEvent*) {
         border_width = BattleReplay::MARK_BORDER;
     }
     if (look_.mark != Mark::None) {
-        // A soft glow of the mark's colour round the card.
+        // A glow of the mark's colour round the card: one wide stroke, cheap to tessellate.
         p.setBrush(Qt::NoBrush);
-        for (int i = 3; i >= 1; --i) {
-            const double g = glow * i / 3.0;
-            p.setPen(QPen(UiKit::alpha(border, 0.12), g * 2));
-            p.drawRoundedRect(box, radius, radius);
-        }
+        p.setPen(QPen(UiKit::alpha(border, 0.22), glow * 2));
+        p.drawRoundedRect(box, radius, radius);
     }
     const double bw = UiKit::pxf(border_width);
     p.setPen(QPen(border, bw));

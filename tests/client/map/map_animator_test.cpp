@@ -8,7 +8,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 
+#include "ai/match_runner.h"
 #include "client/app/screen_shape.h"
 #include "client/map/hex_map_view.h"
 #include "client/map/path_layer.h"
@@ -16,8 +18,12 @@
 #include "client/map/table_camera.h"
 #include "client/ui/kit_button.h"
 #include "platform/device.h"
+#include "rules/map/map_index.h"
 #include "rules/match/round_events.h"
+#include "rules/rules.h"
 #include "tests/client/map/table_fixture.h"
+#include "tests/support/bot_rounds.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/test_sound.h"
 
 namespace {
@@ -432,6 +438,127 @@ TEST_F(Playback, AFreedAnimatorLeavesNoFrameAndItsSlotMayPlayAgain) {
     run_for(2000);
     EXPECT_EQ(plays, 2);
     EXPECT_FALSE(anim_.active());
+}
+
+}  // namespace
+
+namespace {
+
+// Every seat of bot rounds: its beats from its snapshot, played on a table of its new view.
+TEST(PlaybackSweep, BotRoundsEndInTimeWithEveryPieceAtRest) {
+    ManualUiClock clock;
+    Device::use_profile(Device::Profile{false, true, {}});
+    const Value& content = TestData::shipped_content();
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<int64_t> matches = {4};
+#else
+    const std::vector<int64_t> matches = {4, 5, 6};
+#endif
+    int64_t played = 0, exact = 0;
+    for (int64_t number : matches) {
+        const Value config = MatchRunner::config_for(number, "skirmish", content);
+        HexMapView view;
+        view.resize(1280, 720);
+        TableCamera camera(&view);
+        bool built = false;
+        MapAnimator anim;
+        int64_t finished_at = -1;
+        QObject::connect(&anim, &MapAnimator::finished, [&] { finished_at = clock.now_msec(); });
+        BotRounds::play(config, content, 25, [&](const BotRounds::Round& r) {
+            for (const Value& player : Val::get_list(r.after, "players")) {
+                const int64_t seat = Val::get_int(player, "id");
+                const Value before = Rules::view_for(r.before, seat, content);
+                const Value after = Rules::view_for(r.after, seat, content);
+                if (!built) {
+                    view.build(Val::get(after, "map"), content, false);
+                    camera.frame(view.bounds());
+                    built = true;
+                }
+                std::map<int64_t, int64_t> previous;
+                for (const Value& a : Val::get_list(before, "armies"))
+                    previous[Val::get_int(a, "id")] = Val::get_int(a, "cell");
+                const auto index = MapIndex::of(Val::get(after, "map"), content);
+                const Value beats = MapAnimator::extract_beats(
+                    Rules::events_list_for(r.events, seat), previous, after, index.get());
+                view.show_match(after, Value::array());
+                std::map<int64_t, QVector3D> rest;
+                for (const Value& a : Val::get_list(after, "armies"))
+                    if (SceneNode* n = view.army_node(Val::get_int(a, "id")))
+                        rest[Val::get_int(a, "id")] = n->position();
+                bool all_pieces = true, one_moves = false;
+                for (const Value& b : beats) {
+                    const std::string kind = Val::get_text(b, "kind");
+                    if (kind != "move" && kind != "retreat") continue;
+                    const bool piece = view.army_node(Val::get_int(b, "army")) != nullptr;
+                    all_pieces = all_pieces && piece;
+                    one_moves = one_moves || (kind == "move" && piece);
+                }
+                const double raw = MapAnimator::raw_duration(beats, 1);
+                finished_at = -1;
+                anim.play(&view, &camera, nullptr, beats, 1, {0, 0}, false, seat);
+                if (beats.empty()) {
+                    EXPECT_EQ(finished_at, clock.now_msec());
+                    continue;
+                }
+                ++played;
+                clock.advance(17);
+                const int64_t start = clock.now_msec();
+                clock.advance(3400);
+                SCOPED_TRACE("match " + std::to_string(number) + " round " +
+                             std::to_string(r.round) + " seat " + std::to_string(seat));
+                ASSERT_GE(finished_at, 0);
+                const double took = double(finished_at - std::min(finished_at, start));
+                const double most = std::min(raw, MapAnimator::MAX_TOTAL_SECONDS) * 1000;
+                EXPECT_LE(took, most + 1);
+                if (all_pieces && one_moves) {
+                    ++exact;
+                    EXPECT_NEAR(took, most, 1);
+                }
+                for (const auto& [id, p] : rest) EXPECT_EQ(view.army_node(id)->position(), p);
+                EXPECT_FALSE(anim.active());
+            }
+        });
+    }
+    EXPECT_GT(played, 20);
+    EXPECT_GT(exact, 10);
+    EXPECT_EQ(clock.pending_timers(), 0U);
+    Device::use_profile(std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// On a real GL context: a playback frame at a fixed time, and one draw call per live ring.
+TEST(GlPlayback, ScreensAFrameAndDrawsOneCallPerRing) {
+    if (!Screenshot::on_display()) GTEST_SKIP() << "needs a display";
+    for (const QSize size : {QSize(1280, 720), QSize(720, 1280)}) {
+        SCOPED_TRACE(size.width());
+        ManualUiClock clock;
+        ScreenShape::fit_size(size);
+        HexMapView view;
+        view.resize(size);
+        TableCamera camera(&view);
+        QWidget* layer = new QWidget(&view);
+        layer->resize(size);
+        view.build(TableFixture::plain_map(8, 6), TableFixture::content(), false);
+        camera.frame(view.bounds());
+        view.show_match(example_view(), Value::array());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        MapAnimator anim;
+        anim.play(&view, nullptr, layer, example_beats(), 1);
+        clock.advance(17 + 300);  // the first wave, no ring yet
+        view.grabFramebuffer();
+        const int64_t calls = view.last_frame().draw_calls;
+        clock.advance(1400);  // the capture's ring is up, the second wave done
+        const QImage frame = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(view.last_frame().draw_calls, calls + 1);
+        Screenshot::expect_matches(
+            frame, QStringLiteral("playback_%1x%2").arg(size.width()).arg(size.height()));
+        anim.skip();
+    }
+    ScreenShape::fit_size({720, 1280});
 }
 
 }  // namespace
