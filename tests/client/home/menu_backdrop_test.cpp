@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,9 +94,11 @@ TEST_F(MenuBackdropTest, TheOffsetMovesTheSceneOutFromUnderTheRoom) {
     backdrop.resize(1280, 720);
     backdrop.set_room(680);
     EXPECT_NEAR(backdrop.h_offset(), 6.2534, 1e-4);
-    backdrop.show();
     ScreenShape::fit_size({1280, 768});
     backdrop.resize(1280, 768);  // aimed again at the new size
+    // Hidden, the widget only gets its resize when shown; offscreen GL cannot be shown.
+    QResizeEvent resized(QSize(1280, 768), QSize(1280, 720));
+    QCoreApplication::sendEvent(&backdrop, &resized);
     EXPECT_NEAR(backdrop.h_offset(), 5.8626, 1e-4);
 }
 
