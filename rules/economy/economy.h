@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,9 @@ std::string army_recruit_problem(const Value& state, const Value& army, std::str
 void name_character(Value& state, int64_t owner, Value& squad, const Value& content);
 
 // Lords.
+// The index of a "ready:" lord key (an optional sign, then decimal digits); nullopt for any other
+// key and for an index past 64 bits. Callers check the range.
+std::optional<int64_t> ready_index(std::string_view lord_key);
 // The faction's "lords" entry with that id, or nullptr.
 const Value* lord_entry(const Value& faction, std::string_view lord_key);
 // {"materiel", "command"} to raise the lord at the stronghold.

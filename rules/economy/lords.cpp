@@ -23,16 +23,6 @@ bool _is_ready_key(std::string_view key) {
     return key.substr(0, READY.size()) == READY;
 }
 
-// The index written after "ready:" (an optional sign and decimal digits); nullopt otherwise.
-std::optional<int64_t> _ready_index(std::string_view key) {
-    std::string_view rest = key.substr(READY.size());
-    const bool negative = !rest.empty() && rest.front() == '-';
-    if (!rest.empty() && (rest.front() == '+' || negative)) rest.remove_prefix(1);
-    const std::optional<int64_t> n = Val::parse_id(rest);
-    if (!n) return std::nullopt;
-    return negative ? -*n : *n;
-}
-
 int64_t _spawn_cell(const Value& state, const Value& hold, const Value& content) {
     std::set<int64_t> occupied;
     for (const Value& army : Val::get_list(state, "armies"))
@@ -113,7 +103,7 @@ std::string raise_lord_problem(const Value& state, const Value& hold, std::strin
                                const Value& content, int64_t extra_lords) {
     const int64_t owner = Val::get_int(hold, "owner", -1);
     if (_is_ready_key(lord_key)) {
-        const std::optional<int64_t> at = _ready_index(lord_key);
+        const std::optional<int64_t> at = Economy::ready_index(lord_key);
         const Value* player = StateQuery::player_of(state, owner);
         const int64_t ready = player ? Val::size(Val::get_list(*player, "ready_lords")) : 0;
         if (!at || *at < 0 || *at >= ready) return "unknown";
@@ -161,7 +151,7 @@ void _raise_lords(Value& state, const Value& content, const Value& requests, Val
         const bool returned = _is_ready_key(key);
         int64_t index = -1;
         if (returned) {
-            index = *_ready_index(key);
+            index = *Economy::ready_index(key);
             if (used.count({seat, index})) continue;
             lord = _ready_lord(Val::at(Val::get_list(*player, "ready_lords"), index));
         } else {
@@ -260,3 +250,13 @@ void _return_wounded(Value& state, const Value& content, Value& events) {
 }
 
 }  // namespace Economy
+
+std::optional<int64_t> Economy::ready_index(std::string_view lord_key) {
+    if (!_is_ready_key(lord_key)) return std::nullopt;
+    std::string_view rest = lord_key.substr(READY.size());
+    const bool negative = !rest.empty() && rest.front() == '-';
+    if (!rest.empty() && (rest.front() == '+' || negative)) rest.remove_prefix(1);
+    const std::optional<int64_t> n = Val::parse_id(rest);
+    if (!n) return std::nullopt;
+    return negative ? -*n : *n;
+}

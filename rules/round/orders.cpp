@@ -22,7 +22,6 @@ namespace Rules {
 
 namespace {
 
-constexpr std::string_view READY_PREFIX = "ready:";
 constexpr std::string_view PATH_TYPES[] = {"move", "assault", "scout", "raid"};
 constexpr std::string_view CHARACTER_KINDS[] = {"lord", "hero"};
 
@@ -137,11 +136,6 @@ std::optional<int64_t> _id_of(std::string_view key) {
     return negative ? -*n : *n;
 }
 
-std::optional<int64_t> _ready_index(std::string_view lord_key) {
-    if (lord_key.substr(0, READY_PREFIX.size()) != READY_PREFIX) return std::nullopt;
-    return _id_of(lord_key.substr(READY_PREFIX.size()));
-}
-
 const Value* _own_field_army(const Value& state, int64_t seat, std::string_view key) {
     const std::optional<int64_t> id = _id_of(key);
     if (!id || *id == 0) return nullptr;
@@ -216,7 +210,7 @@ std::string _raise_lord_order_problem(const Value& state, const Value& content, 
     const std::string lord = Val::to_text(value);
     if (lord.empty()) return "";
     // One recovered lord is one index, however the key writes it.
-    const std::optional<int64_t> ready = _ready_index(lord);
+    const std::optional<int64_t> ready = Economy::ready_index(lord);
     if (ready && used_ready.count(*ready)) return "that recovered lord is already being deployed";
     const std::string code = Economy::raise_lord_problem(state, *hold, lord, content, planned);
     if (code == "unknown") return _fill("unknown lord '%s'", lord);
@@ -405,7 +399,7 @@ std::vector<std::string> validate(const Value& state, int64_t seat, const Value&
                 }
                 if (Val::to_text(*lord).empty()) continue;
                 ++planned;
-                if (const std::optional<int64_t> ready = _ready_index(Val::to_text(*lord)))
+                if (const std::optional<int64_t> ready = Economy::ready_index(Val::to_text(*lord)))
                     used.insert(*ready);
             }
         }

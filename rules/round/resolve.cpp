@@ -191,7 +191,7 @@ void _collect_raise_lord_orders(Stage& s, const Value& orders, Value& lord_reque
         const std::string name = Val::to_text(*lord);
         if (name.empty()) continue;
         ++planned;
-        if (const std::optional<int64_t> ready = _ready_index(name)) used.insert(*ready);
+        if (const std::optional<int64_t> ready = Economy::ready_index(name)) used.insert(*ready);
         lord_requests.push_back(
             {{"player", s.seat}, {"hold_id", _id_of(key).value_or(0)}, {"lord", name}});
     }

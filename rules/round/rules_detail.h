@@ -29,8 +29,6 @@ bool _is_seat(const Value& state, int64_t seat);
 bool _is_id_key(std::string_view key);
 // The id such a key names; nullopt for other keys and for ids past 64 bits.
 std::optional<int64_t> _id_of(std::string_view key);
-// The index of a "ready:" lord key, or nullopt when the key is no well-formed one.
-std::optional<int64_t> _ready_index(std::string_view lord_key);
 
 // Each gives "" when the order is legal, else the reason.
 std::string _army_order_problem(const Value& state, const CellIndex& index, const Value& content,

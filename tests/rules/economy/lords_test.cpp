@@ -192,3 +192,27 @@ TEST(EconomyLords, ReturnOfTheWounded) {
 }
 
 }  // namespace
+
+TEST(EconomyLords, ReadyIndexOfALordKey) {
+    struct Case {
+        const char* key;
+        std::optional<int64_t> want;
+    };
+    const Case cases[] = {
+        {"ready:0", 0},
+        {"ready:+0", 0},
+        {"ready:12", 12},
+        {"ready:-1", -1},
+        {"ready:", std::nullopt},
+        {"ready:x", std::nullopt},
+        {"ready:+-1", std::nullopt},
+        {"ready:1 ", std::nullopt},
+        {"ready:123456789012345678901234567890", std::nullopt},
+        {"lord_j", std::nullopt},
+        {"READY:1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(Economy::ready_index(c.key), c.want);
+    }
+}
