@@ -92,7 +92,10 @@ TEST_F(MenuBackdropTest, TheOffsetMovesTheSceneOutFromUnderTheRoom) {
     EXPECT_EQ(backdrop.h_offset(), 0.0);
     ScreenShape::fit_size({1280, 720});
     backdrop.resize(1280, 720);
-    backdrop.set_room(680);
+    QWidget* plain = &backdrop;  // as the home screen holds it
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(plain, "set_room", Qt::DirectConnection, Q_ARG(double, 680.0)));
+    EXPECT_EQ(backdrop.room(), 680.0);
     EXPECT_NEAR(backdrop.h_offset(), 6.2534, 1e-4);
     ScreenShape::fit_size({1280, 768});
     backdrop.resize(1280, 768);  // aimed again at the new size
