@@ -63,15 +63,6 @@ void Device::vibrate(int msec) {
     (void)msec;
 }
 
-bool Device::open_address(const QString& address) {
-    if (profile()) {
-        address_log().push_back(address);
-        return true;
-    }
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
-}
-
 void Device::use_profile(std::optional<Profile> p) {
     profile() = p;
     vibration_log().clear();
@@ -84,4 +75,13 @@ const std::vector<int>& Device::vibrations() {
 
 const std::vector<QString>& Device::opened_addresses() {
     return address_log();
+}
+
+bool Device::open_address(const QString& address) {
+    if (profile()) {
+        address_log().push_back(address);
+        return true;
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
 }
