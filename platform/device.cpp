@@ -66,15 +66,6 @@ void Device::vibrate(int msec) {
     (void)msec;
 }
 
-bool Device::open_address(const QString& address) {
-    if (profile()) {
-        address_log().push_back(address);
-        return true;
-    }
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
-}
-
 int Device::keyboard_height() {
     if (profile()) return profile()->mobile ? std::max(0, profile()->keyboard) : 0;
     if (!is_mobile()) return 0;
@@ -95,4 +86,13 @@ const std::vector<int>& Device::vibrations() {
 
 const std::vector<QString>& Device::opened_addresses() {
     return address_log();
+}
+
+bool Device::open_address(const QString& address) {
+    if (profile()) {
+        address_log().push_back(address);
+        return true;
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    return QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
 }

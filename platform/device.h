@@ -25,14 +25,15 @@ class Device {
     // pixels; zero on a desktop.
     static QMargins safe_insets();
     static void vibrate(int msec);
-    // Hands the address to the system's handler for addresses; false when none took it.
-    static bool open_address(const QString& address);
     // The height of the on-screen keyboard in window pixels; 0 while none is up or off a phone.
     static int keyboard_height();
 
     static void use_profile(std::optional<Profile> profile);
     // The vibrations asked for under a test profile, in order.
     static const std::vector<int>& vibrations();
+
+    // Hands the address to the system's handler for addresses; false when none took it.
+    static bool open_address(const QString& address);
     // The addresses asked to be opened under a test profile, in order.
     static const std::vector<QString>& opened_addresses();
 };

@@ -26,8 +26,9 @@ class MenuBackdrop : public HexMapView {
 
     explicit MenuBackdrop(const Value& content, QWidget* parent = nullptr);
 
-    // The width in 2D units that the menu covers on the right; re-aims the camera.
-    void set_room(double right);
+    // The width in 2D units that the menu covers on the right; re-aims the camera. Invokable,
+    // as the home screen holds its backdrop as a plain widget.
+    Q_INVOKABLE void set_room(double right);
     double room() const { return room_; }
     // The sideways shift of the view in 3D units for the room and the view's height.
     double h_offset() const { return camera().offset; }

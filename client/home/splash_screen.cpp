@@ -143,8 +143,7 @@ void SplashScreen::_draw() {
                                           UiKit::EDGE, false));
     hint->setObjectName(QStringLiteral("SPLASH_TAP_HINT"));
     box->addWidget(hint);
-    const Value values{{"version", std::string(BuildInfo::version())},
-                       {"build", Updater::build()}};
+    const Value values{{"version", std::string(BuildInfo::version())}, {"build", Updater::build()}};
     KitLabel* subtitle = centred(UiKit::label(UiKit::t(QStringLiteral("HOME_SUBTITLE"), values),
                                               UiKit::FINE, UiKit::DIM, true));
     subtitle->setObjectName(QStringLiteral("HOME_SUBTITLE"));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,11 +92,16 @@ TEST_F(MenuBackdropTest, TheOffsetMovesTheSceneOutFromUnderTheRoom) {
     EXPECT_EQ(backdrop.h_offset(), 0.0);
     ScreenShape::fit_size({1280, 720});
     backdrop.resize(1280, 720);
-    backdrop.set_room(680);
+    QWidget* plain = &backdrop;  // as the home screen holds it
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(plain, "set_room", Qt::DirectConnection, Q_ARG(double, 680.0)));
+    EXPECT_EQ(backdrop.room(), 680.0);
     EXPECT_NEAR(backdrop.h_offset(), 6.2534, 1e-4);
-    backdrop.show();
     ScreenShape::fit_size({1280, 768});
     backdrop.resize(1280, 768);  // aimed again at the new size
+    // Hidden, the widget only gets its resize when shown; offscreen GL cannot be shown.
+    QResizeEvent resized(QSize(1280, 768), QSize(1280, 720));
+    QCoreApplication::sendEvent(&backdrop, &resized);
     EXPECT_NEAR(backdrop.h_offset(), 5.8626, 1e-4);
 }
 
