@@ -81,7 +81,10 @@ KitPanel* ChatScreen::bubble(const Value& message, bool mine, bool picked, doubl
     card->layout()->setSpacing(UiKit::px(4));
     QString name = q(Val::get_text(message, "name"));
     if (mine) name += QStringLiteral(" \u00b7 ") + tx("MATCH_YOU");
-    auto* head = UiKit::title(ScreenParts::breakable(name), size - 4, tint, true);
+    // One line, clipped: names are short, and a wrapped label costs a layout pass per bubble.
+    auto* head = UiKit::title(name, size - 4, tint);
+    head->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    head->setMinimumWidth(1);
     head->setObjectName(QStringLiteral("bubble_name"));
     card->layout()->addWidget(head);
     auto* body = UiKit::label(ScreenParts::breakable(q(Val::get_text(message, "text"))), size,
@@ -311,8 +314,11 @@ void ChatScreen::_blocked(KitBox* col) {
     col->add(UiKit::label(tx("CHAT_BLOCKED_HELP"), UiKit::SMALL, UiKit::EDGE, true));
     for (const Value& entry : chat_->blocked()) {
         const std::string id = Val::get_text(entry, "id");
-        col->add(UiKit::button(tx("CHAT_UNBLOCK", {{"name", Val::get_text(entry, "name")}}),
-                               [this, id] { chat_->block(id, false); }));
+        col->add(
+            UiKit::button(tx("CHAT_UNBLOCK", {{"name", Val::get_text(entry, "name")}}), [this, id] {
+                chat_->clear_notice();
+                chat_->block(id, false);
+            }));
     }
     col->add(UiKit::button(
         tx("MATCH_DONE"), [this] { _switch(QStringLiteral("write")); }, true));

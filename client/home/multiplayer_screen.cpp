@@ -301,6 +301,7 @@ void MultiplayerScreen::_claim_sheet(KitBox* col) {
         [this](const std::string& faction, const std::string& lord) {
             faction_ = faction;
             lord_ = lord;
+            client_->clear_notice();
             if (client_->in_lobby())
                 client_->lobby_post("pick", Value{{"faction", faction}, {"lord", lord}});
             _switch(QStringLiteral("hub"));
@@ -328,7 +329,10 @@ void MultiplayerScreen::_hub(KitBox* col) {
             UiKit::BODY, UiKit::TEXT, true));
         KitBox* row = UiKit::row(10);
         const std::string lobby = Val::get_text(invite, "lobby");
-        row->add(small_button(tx("MP_DECLINE"), [this, lobby] { client_->decline(lobby); }));
+        row->add(small_button(tx("MP_DECLINE"), [this, lobby] {
+            client_->clear_notice();
+            client_->decline(lobby);
+        }));
         row->add(small_button(
             tx("MP_ACCEPT"), [this, lobby] { _join_lobby(lobby); }, true));
         card->layout()->addWidget(row);
@@ -379,11 +383,19 @@ void MultiplayerScreen::_hub_matches(KitBox* list) {
                     row_key, {{"faction", key.empty() ? "" : UiKit::t(q(key)).toStdString()},
                               {"round", Val::get_int(entry, "round")},
                               {"names", names}})),
-                [this, match] { _open_match(match); }, row_key == QLatin1String("MP_MATCH_YOURS")),
+                [this, match] {
+                    client_->clear_notice();
+                    _open_match(match);
+                },
+                row_key == QLatin1String("MP_MATCH_YOURS")),
             1);
         open->setObjectName(QStringLiteral("match_row"));
-        row->add(end_button(tx("MP_RESIGN"), [this, match] { client_->resign(match); }), 0,
-                 Qt::AlignVCenter);
+        row->add(end_button(tx("MP_RESIGN"),
+                            [this, match] {
+                                client_->clear_notice();
+                                client_->resign(match);
+                            }),
+                 0, Qt::AlignVCenter);
     }
 }
 
@@ -514,13 +526,21 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
     }
 
     KitBox* row = col->add(UiKit::row(10));
-    auto leave = [this] { client_->leave(); };
+    auto leave = [this] {
+        client_->clear_notice();
+        client_->leave();
+    };
     if (wide_) row->add(UiKit::button(tx("MP_LEAVE"), leave));
     row->add(UiKit::button(tx("MP_CHANGE_CLAIM"), [this] { _switch(QStringLiteral("claim")); }));
     if (host && !quick) {
         const bool ready = can_start(lobby);
         KitButton* start = row->add(UiKit::button(
-            tx("MP_START"), [this] { client_->lobby_post("start", Value::object()); }, ready));
+            tx("MP_START"),
+            [this] {
+                client_->clear_notice();
+                client_->lobby_post("start", Value::object());
+            },
+            ready));
         start->setObjectName(QStringLiteral("start"));
         start->setEnabled(ready);
     } else {
@@ -528,6 +548,7 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
         row->add(UiKit::button(
                      tx(ready ? "MP_NOT_READY" : "MP_READY"),
                      [this, ready] {
+                         client_->clear_notice();
                          client_->lobby_post("pick", Value{{"ready", !ready}});
                      },
                      !ready))
@@ -564,8 +585,12 @@ void MultiplayerScreen::_member_card(KitBox* list, const Value& member, int64_t 
     const QString line = LobbyClaim::lord_line(*content_, faction, Val::get_text(member, "lord"));
     if (!line.isEmpty()) text->add(UiKit::label(line, UiKit::FINE, UiKit::DIM, true));
     if (host_view && !mine)
-        row->add(end_button(tx("MP_REMOVE"), [this, id] { client_->kick(id); }), 0,
-                 Qt::AlignVCenter);
+        row->add(end_button(tx("MP_REMOVE"),
+                            [this, id] {
+                                client_->clear_notice();
+                                client_->kick(id);
+                            }),
+                 0, Qt::AlignVCenter);
 }
 
 void MultiplayerScreen::_host_settings(KitBox* list, const Value& lobby) {

@@ -302,3 +302,20 @@ TEST_F(ChatStripTest, WithoutAnIdentityOnlyTheWayToTheChat) {
     button(strip.get(), tr("CHAT_JOIN"))->click();
     EXPECT_EQ(full.count(), 1);
 }
+
+TEST_F(ChatScreenTest, TakenOutOfTheWindowCountsAsLeavingOnce) {
+    with_profile();
+    QWidget window;
+    auto* room = new ChatScreen(&window);
+    room->open(*chat, {0, 0});
+    answer_start(messages_json(2));
+    ASSERT_TRUE(chat->following());
+    room->hide();  // merely hidden: still following
+    EXPECT_TRUE(chat->following());
+    room->setParent(nullptr);
+    EXPECT_FALSE(chat->following());
+    EXPECT_EQ(chat->last_seen(), 2);
+    chat->start();  // someone else follows now; the freed screen must not stop it again
+    delete room;
+    EXPECT_TRUE(chat->following());
+}

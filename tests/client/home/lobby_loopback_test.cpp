@@ -188,3 +188,70 @@ TEST_F(LoopbackLobby, ChatBothWaysWithReportAndBlock) {
     room.reset();
     strip.reset();
 }
+
+TEST_F(LoopbackLobby, ServerFaultsShowAndARestartRecovers) {
+    both_registered();
+    PlayClient& play = *a.device->play;
+    auto chip = [&] {
+        auto* c = a.lobby->findChild<KitChip*>(QStringLiteral("status"));
+        return c ? c->text() : QString();
+    };
+    auto notice = [&] {
+        auto* card = a.lobby->findChild<KitPanel*>(QStringLiteral("notice"));
+        return card && card->parent() ? shown(card->findChild<KitLabel*>()->text()) : QString();
+    };
+    TestServer::Fault kicked;
+    kicked.status = 403;
+    kicked.message = "Kicked";
+    TestServer::Fault garbage;
+    garbage.kind = TestServer::FaultKind::Garbage;
+    TestServer::Fault slow;
+    slow.kind = TestServer::FaultKind::Slow;
+    slow.seconds = 40;  // past the 30 s deadline
+    struct Case {
+        const char* name;
+        TestServer::Fault fault;
+        QString notice;
+        QString chip;
+    } cases[] = {
+        {"kicked", kicked, "Kicked", tr("MP_STATUS_ONLINE")},
+        // An answer that is no JSON reads as empty lists.
+        {"garbage", garbage, "", tr("MP_STATUS_ONLINE")},
+        {"slow", slow, tr("MP_OFFLINE"), tr("MP_STATUS_OFFLINE")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t asked = server->seen().size();
+        server->fault("/v1/lobbies", c.fault);
+        play.refresh();
+        ASSERT_TRUE(Loopback::until(
+            [&] {
+                return server->seen().size() > asked && notice() == c.notice && chip() == c.chip &&
+                       !play.polling() && shows(a.lobby.get(), tr("MP_NO_LOBBIES"));
+            },
+            20))
+            << notice().toStdString();
+        server->clear_faults();
+        play.clear_notice();
+        play.refresh();
+        ASSERT_TRUE(Loopback::until([&] { return chip() == tr("MP_STATUS_ONLINE"); }, 20));
+    }
+
+    const int port = server->port();
+    server->stop();
+    play.refresh();
+    ASSERT_TRUE(Loopback::until([&] { return chip() == tr("MP_STATUS_OFFLINE"); }, 20));
+    EXPECT_EQ(notice(), tr("MP_OFFLINE"));
+    {
+        ChatScreen room;
+        room.open(*a.device->chat, {0, 0});
+        a.device->chat->send("anyone?");
+        ASSERT_TRUE(Loopback::until([&] { return shows(&room, tr("CHAT_OFFLINE")); }, 20));
+    }
+    ASSERT_EQ(server->start(port), port);
+    play.refresh();  // the hub's next refresh
+    ASSERT_TRUE(Loopback::until([&] { return chip() == tr("MP_STATUS_ONLINE"); }, 20));
+    ChatScreen room;
+    room.open(*a.device->chat, {0, 0});
+    ASSERT_TRUE(Loopback::until([&] { return shows(&room, tr("CHAT_STATUS_ONLINE")); }, 20));
+}
