@@ -109,6 +109,8 @@ void CommandScreen::open(const Value& view, std::shared_ptr<Value> draft, const 
     section_ = own ? section : QStringLiteral("diplomacy");
     orders_ = std::make_unique<OrderDraft>(std::move(draft), content);
     draft_ = orders_->data();
+    // A fresh open starts at the top; only rebuilds keep the place.
+    scroll_ = nullptr;
     scroll_keep_ = -1;
     _rebuild();
 }

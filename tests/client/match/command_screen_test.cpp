@@ -103,6 +103,25 @@ TEST_F(CommandSheet, ResearchRowsFollowTheBranchesThenTheFaction) {
     EXPECT_EQ(ids_of(shown[3]).size(), 3u);
 }
 
+// Upright a branch breaks into lines of three; sideways it takes one line, and turning the
+// window rebuilds the sheet.
+TEST_F(CommandSheet, ResearchRowsFitTheShape) {
+    load("two_seats");
+    open("research", {720, 1280});
+    auto top = [this](const char* name) { return button(name)->mapTo(screen.get(), QPoint()).y(); };
+    EXPECT_EQ(top("tech_drill"), top("tech_shock_tactics"));
+    EXPECT_GT(top("tech_iron_discipline"), top("tech_drill"));
+    for (auto* b : screen->findChildren<KitButton*>())
+        EXPECT_LE(b->mapTo(screen.get(), QPoint(b->width(), 0)).x(), 720);
+
+    ScreenShape::fit_size({1280, 720});
+    screen->resize(1280, 720);
+    QCoreApplication::processEvents();
+    CommandFixture::settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top("tech_drill"), top("tech_iron_discipline"));
+}
+
 TEST_F(CommandSheet, ChoosingResearchQueuesItAndReplacesButNeverRemoves) {
     load("two_seats");
     open("research");
