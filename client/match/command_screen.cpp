@@ -158,7 +158,8 @@ void CommandScreen::_rebuild() {
     if (scroll_ && scroll_keep_ > 0) {
         QScrollBar* bar = scroll_->verticalScrollBar();
         connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
-            if (scroll_keep_ < 0) return;
+            // A body already replaced may still announce its range before it goes.
+            if (scroll_keep_ < 0 || !scroll_ || scroll_->verticalScrollBar() != bar) return;
             bar->setValue(std::min(scroll_keep_, max));
             if (max >= scroll_keep_) scroll_keep_ = -1;
         });
