@@ -109,6 +109,8 @@ void CommandScreen::open(const Value& view, std::shared_ptr<Value> draft, const 
     section_ = own ? section : QStringLiteral("diplomacy");
     orders_ = std::make_unique<OrderDraft>(std::move(draft), content);
     draft_ = orders_->data();
+    // A fresh open starts at the top; only rebuilds keep the place.
+    scroll_ = nullptr;
     scroll_keep_ = -1;
     _rebuild();
 }
@@ -156,7 +158,8 @@ void CommandScreen::_rebuild() {
     if (scroll_ && scroll_keep_ > 0) {
         QScrollBar* bar = scroll_->verticalScrollBar();
         connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
-            if (scroll_keep_ < 0) return;
+            // A body already replaced may still announce its range before it goes.
+            if (scroll_keep_ < 0 || !scroll_ || scroll_->verticalScrollBar() != bar) return;
             bar->setValue(std::min(scroll_keep_, max));
             if (max >= scroll_keep_) scroll_keep_ = -1;
         });

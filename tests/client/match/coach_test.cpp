@@ -208,6 +208,9 @@ TEST(Coach, ReadsAnythingElseAsEmpty) {
     later["round"] = 2;
     EXPECT_EQ(Coach::tip(later, nullptr, {{"t", "battle_ended"}}, false, content()),
               UiKit::t("COACH_R2"));
+    EXPECT_EQ(Coach::tip(Value::array({1}), nullptr, nullptr, false, content()), QString());
+    EXPECT_EQ(Coach::tip({{"round", 3}, {"players", 5}}, {}, {}, false, content()),
+              UiKit::t("COACH_HOLD"));
     EXPECT_EQ(UiKit::t("COACH_FREE", {{"target", 60}}),
               "You know the basics now. The first to 60 victory points wins.");
 }

@@ -262,8 +262,8 @@ TEST_F(CommandSheet, WhisperedIntelligenceComesFromTheView) {
     EXPECT_EQ(text_of("whisper_1", "intel_agendas"),
               tr("CMD_WHISPER_REVEALED_AGENDAS",
                  {{"list",
-                   "Relic Keeper: hold 2 relics \u00b7 8 VP; Crown Breaker: own 1 enemy "
-                   "capital \u00b7 12 VP"}}));
+                   "Relic Keeper: hold 2 relics\u00a0\u00b7 8 VP; Crown Breaker: own 1 enemy "
+                   "capital\u00a0\u00b7 12 VP"}}));
     EXPECT_EQ(text_of("whisper_2", "intel_stockpiles"),
               tr("CMD_WHISPER_REVEALED_STOCKPILES",
                  {{"materiel", 87},

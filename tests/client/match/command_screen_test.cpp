@@ -103,6 +103,25 @@ TEST_F(CommandSheet, ResearchRowsFollowTheBranchesThenTheFaction) {
     EXPECT_EQ(ids_of(shown[3]).size(), 3u);
 }
 
+// Upright a branch breaks into lines of three; sideways it takes one line, and turning the
+// window rebuilds the sheet.
+TEST_F(CommandSheet, ResearchRowsFitTheShape) {
+    load("two_seats");
+    open("research", {720, 1280});
+    auto top = [this](const char* name) { return button(name)->mapTo(screen.get(), QPoint()).y(); };
+    EXPECT_EQ(top("tech_drill"), top("tech_shock_tactics"));
+    EXPECT_GT(top("tech_iron_discipline"), top("tech_drill"));
+    for (auto* b : screen->findChildren<KitButton*>())
+        EXPECT_LE(b->mapTo(screen.get(), QPoint(b->width(), 0)).x(), 720);
+
+    ScreenShape::fit_size({1280, 720});
+    screen->resize(1280, 720);
+    QCoreApplication::processEvents();
+    CommandFixture::settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(top("tech_drill"), top("tech_iron_discipline"));
+}
+
 TEST_F(CommandSheet, ChoosingResearchQueuesItAndReplacesButNeverRemoves) {
     load("two_seats");
     open("research");
@@ -178,6 +197,31 @@ TEST_F(CommandSheet, MisshapenDraftValuesReadAsAbsent) {
     EXPECT_FALSE(button("doctrine_assize_clemency")->active());
     press("doctrine_assize_rigour");
     EXPECT_EQ(Val::get(draft(), "doctrine"), "assize_rigour");
+}
+
+// Views come from saves and servers: whatever their shape, every section opens and shows the
+// frame.
+TEST_F(CommandSheet, AnyViewOpensEverySection) {
+    load("two_seats");
+    Value broken_player = session->view(0);
+    broken_player["players"][0] = "seat";
+    broken_player["offers"] = {{{"from", "1"}, {"to", 0}}, 7};
+    broken_player["treaties"] = {{{"a", 0}, {"b", 1}}};
+    broken_player["armies"] = {{{"owner", 1}, {"squads", 3}}};
+    const Value views[] = {Value::object(),
+                           Value::array({1, 2}),
+                           Value(),
+                           {{"me", 9}},
+                           {{"me", "0"}, {"players", "all"}, {"round", "one"}},
+                           broken_player};
+    for (const Value& view : views) {
+        SCOPED_TRACE(view.dump().substr(0, 60));
+        for (const char* section : {"research", "doctrine", "diplomacy"}) {
+            SCOPED_TRACE(section);
+            open_on(view, section);
+            EXPECT_NE(button("done"), nullptr);
+        }
+    }
 }
 
 TEST_F(CommandSheet, DoctrineChoicesComeAtTheirRoundsUntilAllAreTaken) {
@@ -295,7 +339,7 @@ TEST_F(CommandSheet, AgendasArePickedInRoundOneAndFollowedAfter) {
     press("agenda_scholar");
     EXPECT_EQ(Val::get(draft(), "agendas"), Value({"relic_keeper", "scholar"}));
     EXPECT_TRUE(button("agenda_relic_keeper")->active());
-    EXPECT_TRUE(shows("Relic Keeper: hold 2 relics \u00b7 8 VP"));
+    EXPECT_TRUE(shows("Relic Keeper: hold 2 relics\u00a0\u00b7 8 VP"));
     ASSERT_TRUE(session->commit(0));
     EXPECT_EQ(Val::get(Val::at(Val::get_list(session->state(), "players"), 0), "agendas"),
               Value({"relic_keeper", "scholar"}));
