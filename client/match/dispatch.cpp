@@ -27,6 +27,7 @@ namespace {
 
 constexpr double FRAME_SECONDS = 1.0 / 60.0;
 constexpr double WATCH_MIN_WIDTH = 140;
+constexpr double BODY_GUTTER = 14;
 
 using UiKit::t;
 
@@ -93,6 +94,7 @@ void Dispatch::show_round(const Value& view, const Value& events, const Value& c
 
     _build_header(card_, view, ev, first);
     KitBox* body = UiKit::scroll_column(card_, 12);
+    body->box()->setContentsMargins(0, 0, UiKit::px(BODY_GUTTER), 0);  // clear of the scroll bar
     if (first) {
         body->add(
             UiKit::label(t("DISPATCH_FIRST_BODY", {{"target", Val::get_int(view, "vp_target")},
@@ -122,6 +124,7 @@ void Dispatch::show_round(const Value& view, const Value& events, const Value& c
     }
     action->setObjectName(QStringLiteral("dispatch_action"));
     inner->addWidget(action);
+    MatchCards::_fit_wrapped(card_);
 
     _place_card();
     card_->show();
@@ -205,7 +208,7 @@ void Dispatch::_build_race(KitBox* body, const Value& view, const Value& content
         row_card->layout()->addWidget(line);
         line->add(
             MatchCards::_cut_label(t(alive ? "DISPATCH_RACE_ROW" : "DISPATCH_RACE_OUT", values),
-                                   UiKit::BODY, color, true),
+                                   UiKit::BODY, color),
             1, Qt::AlignVCenter);
         if (seat == me) line->add(UiKit::chip(t("MATCH_YOU"), color), 0, Qt::AlignVCenter);
         const bool winner = std::any_of(winners.begin(), winners.end(), [seat](const Value& w) {

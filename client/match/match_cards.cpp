@@ -27,6 +27,8 @@
 namespace {
 
 constexpr double PIP_SIZE = 10;
+constexpr double PIP_GAP = 2;
+constexpr double STOCK_SIZE = UiKit::FINE;  // the stock row fits 720 units with a cap of 12
 constexpr double BAR_HEIGHT = 8;
 constexpr double ICON_SIZE = 40;
 constexpr const char* DOT = " \u00b7 ";
@@ -112,6 +114,16 @@ QWidget* _image(const QString& relative, double side) {
     return l;
 }
 
+void _fit_wrapped(QWidget* root) {
+    if (!root) return;
+    for (KitLabel* l : root->findChildren<KitLabel*>()) {
+        if (!l->wordWrap()) continue;
+        QSizePolicy policy = l->sizePolicy();
+        policy.setHeightForWidth(true);
+        l->setSizePolicy(policy);
+    }
+}
+
 KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
     const Value& players = Val::get_list(view, "players");
     const Value& mine = Val::at(players, me);
@@ -122,7 +134,7 @@ KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
     const int64_t target = Val::get_int(view, "vp_target");
 
     auto* bar = UiKit::column(6);
-    auto* stock = bar->add(UiKit::row(14));
+    auto* stock = bar->add(UiKit::row(8));
 
     const Value round_values = {{"round", round}, {"cap", cap}};
     auto* round_chip =
@@ -146,9 +158,10 @@ KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
         const int64_t gain = Val::get_int(income, s.key);
         auto* group = stock->add(UiKit::row(6), 0, Qt::AlignVCenter);
         group->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        group->add(UiKit::stat(s.icon, s.color, UiKit::number(have)), 0, Qt::AlignVCenter);
-        group->add(UiKit::label(t("MATCH_INCOME", {{"income", gain}}), UiKit::SMALL, UiKit::GOOD),
-                   0, Qt::AlignVCenter);
+        group->add(UiKit::stat(s.icon, s.color, UiKit::number(have), STOCK_SIZE), 0,
+                   Qt::AlignVCenter);
+        group->add(UiKit::label(t("MATCH_INCOME", {{"income", gain}}), UiKit::FINE, UiKit::GOOD), 0,
+                   Qt::AlignVCenter);
         const Value values = {{"stock", have}, {"income", gain}};
         UiKit::attach_explain(group, t(s.title, values), t(s.body, values));
     }
@@ -156,9 +169,10 @@ KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
     const int64_t command = Val::get_int(mine, "command");
     const int64_t command_cap =
         Val::get_int(Val::get_map(Val::get_map(content, "rules"), "command"), "cap");
-    auto* sway = stock->add(UiKit::row(4), 0, Qt::AlignVCenter);
+    auto* sway = stock->add(UiKit::row(PIP_GAP), 0, Qt::AlignVCenter);
     sway->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    sway->add(UiKit::stat("command", UiKit::COMMAND, UiKit::number(command)), 0, Qt::AlignVCenter);
+    sway->add(UiKit::stat("command", UiKit::COMMAND, UiKit::number(command), STOCK_SIZE), 0,
+              Qt::AlignVCenter);
     for (int64_t i = 0; i < command_cap; ++i) {
         sway->add(
             new UiIcon(QStringLiteral("dot"), i < command ? UiKit::COMMAND : UiKit::LINE, PIP_SIZE),
@@ -172,7 +186,7 @@ KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
     const Value vp_values = {{"target", target}, {"cap", cap}};
     const QString vp_title = t("EXPLAIN_VP_TITLE", vp_values);
     const QString vp_body = t("EXPLAIN_VP_BODY", vp_values);
-    auto* race = bar->add(UiKit::row(10));
+    auto* race = bar->add(UiKit::row(6));
     for (const Value& p : players) {
         const int64_t seat = Val::get_int(p, "id", -1);
         const int64_t vp = Val::get_int(p, "vp");
@@ -180,7 +194,8 @@ KitBox* status_bar(const Value& view, int64_t me, const Value& content) {
         QString text = alive ? QStringLiteral("S%1  %2").arg(seat + 1).arg(UiKit::number(vp))
                              : QStringLiteral("out");
         if (seat == me) text += DOT + t("MATCH_YOU");
-        auto* col = race->add(UiKit::column(3), 1);
+        // My own column is wider, so its " · you" still shows beside seven others.
+        auto* col = race->add(UiKit::column(3), seat == me ? 2 : 1);
         col->add(clipped(text, UiKit::FINE, alive ? UiKit::seat_color(seat) : UiKit::DIM));
         col->add(UiKit::bar(double(vp), double(target), UiKit::seat_color(seat), BAR_HEIGHT));
         UiKit::attach_explain(col, vp_title, vp_body);
@@ -292,6 +307,7 @@ KitBox* character_lines(const Value& army, const Value& content) {
                                 down ? UiKit::DIM : UiKit::EDGE, true));
         texts->add(UiKit::label(t("CHARACTER_AURA", values), UiKit::FINE, UiKit::TEXT, true));
     }
+    _fit_wrapped(lines);
     return lines;
 }
 
@@ -385,6 +401,7 @@ KitPanel* help_sheet(std::array<double, 2> pad, std::function<void()> on_back) {
     KitBox* body = UiKit::scroll_column(col);
     body->add(UiKit::label(t("HELP_BODY"), UiKit::BODY, UiKit::TEXT, true));
     col->add(UiKit::button(t("BACK"), std::move(on_back), true));
+    _fit_wrapped(sheet);
     return sheet;
 }
 

@@ -68,5 +68,8 @@ bool lord_says(const Value& content, const Value& army, const QString& moment);
 // not fit, and a packaged image drawn square without smoothing (nullptr when it is missing).
 KitLabel* _cut_label(const QString& text, double size, const QColor& color, bool bold = false);
 QWidget* _image(const QString& relative, double side);
+// Lets every wrapping label under `root` ask for the height its width needs, so layouts and
+// scroll areas give wrapped lines their room instead of a guessed one.
+void _fit_wrapped(QWidget* root);
 
 }  // namespace MatchCards

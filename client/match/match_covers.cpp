@@ -1,4 +1,9 @@
 // The hand-off and waiting covers, the choice of the dispatch's sound, and the lord's voice.
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include <QEvent>
 #include <QVBoxLayout>
 
@@ -17,6 +22,8 @@ constexpr double HANDOFF_BACKDROP = 1.0;
 constexpr double WAITING_BACKDROP = 0.52;
 constexpr double CARD_FILL = 0.96;
 constexpr double CARD_BORDER = 0.85;
+constexpr double COVER_MARGIN = 24;
+constexpr double COVER_WIDTH = 640;  // the card's width wherever the screen allows
 
 using UiKit::t;
 
@@ -71,18 +78,20 @@ KitBox* cover_card(QWidget* cover, const QColor& border) {
     look.border_width = 2;
     auto* card = new KitPanel(look);
     card->setMinimumWidth(UiKit::px(MatchCards::COVER_MIN_WIDTH));
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(UiKit::px(32), UiKit::px(28), UiKit::px(32), UiKit::px(28));
     auto* col = UiKit::column(18);
     inner->addWidget(col);
 
     auto* outer = new QVBoxLayout(cover);
-    const int margin = UiKit::px(24);
+    const int margin = UiKit::px(COVER_MARGIN);
     outer->setContentsMargins(margin, margin, margin, margin);
     outer->addStretch(1);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    // A centred column rather than an aligned card, so wrapped lines get the height they need
+    // at the card's real width.
+    outer->addWidget(card);
     outer->addStretch(1);
+    UiKit::fit_width(cover, COVER_MARGIN, COVER_WIDTH + 2 * COVER_MARGIN);
     return col;
 }
 
@@ -99,6 +108,12 @@ KitLabel* cover_title(const QString& text) {
 QString speaker_of(const Value& squad, const Value& content) {
     const Value& unit = Val::get_map(Val::get_map(content, "units"), Val::get_text(squad, "unit"));
     return Sfx::speaker_for(qs(Val::get_text(squad, "name")), qs(Val::get_text(unit, "faction")));
+}
+
+// The army's first lord in squad order, else its first hero; the state of either is no matter.
+const Value* speaking_character(const Value& army, const Value& content) {
+    const Value* who = Armies::lord_of(army, content);
+    return who ? who : Armies::hero_of(army, content);
 }
 
 }  // namespace
@@ -127,6 +142,7 @@ QWidget* handoff_cover(const Value& view, int64_t seat, const Value& content,
     col->add(cover_title(t("HANDOFF_TITLE")));
     col->add(centred(UiKit::label(t("HANDOFF_BODY", values), UiKit::LEAD, color, true)));
     col->add(UiKit::button(t("HANDOFF_GO", values), std::move(on_go), true));
+    _fit_wrapped(cover);
     return cover;
 }
 
@@ -154,6 +170,7 @@ QWidget* waiting_cover(const std::vector<std::string>& names, const QString& pro
         col->add(UiKit::button(t("MP_CHANGE_ORDERS"), std::move(on_change)));
     }
     col->add(UiKit::button(t("END_HOME"), std::move(on_home)));
+    _fit_wrapped(cover);
     return cover;
 }
 
@@ -198,14 +215,12 @@ void dispatch_sound(const Value& view, const Value& events, int64_t seat, const 
 }
 
 QString _army_speaker(const Value& content, const Value& army) {
-    const Value* who = Armies::lord_of(army, content);
-    if (!who) who = Armies::hero_of(army, content);
+    const Value* who = speaking_character(army, content);
     return who ? speaker_of(*who, content) : QString();
 }
 
 bool lord_says(const Value& content, const Value& army, const QString& moment) {
-    const Value* who = Armies::lord_of(army, content);
-    if (!who) who = Armies::hero_of(army, content);
+    const Value* who = speaking_character(army, content);
     if (!who) return false;
     Sfx::voice(speaker_of(*who, content), moment);
     return true;

@@ -231,13 +231,22 @@ void place(MatchScreen& screen) {
         double room = free - frame_height(hud.plate) -
                       natural_height(bar->actions(), plate_w - frame_height(hud.plate)) - 10;
         if (card_shown(screen)) room = std::min(room, WORDS_SHARE_WITH_CARD * free);
-        const double inner = plate_w - 40;  // the panel's side margins
-        const double words = natural_height(bar->words(), inner);
+        // The words' real width once laid out; before that, the plate's less its margins.
+        const int laid = bar->scroll()->viewport()->width();
+        const double inner = laid > 1 ? laid / scale() : plate_w - 40;
+        // The scroll area never shows its words below their least height, so ask for it too.
+        const double words = std::max(natural_height(bar->words(), inner),
+                                      bar->words()->minimumSizeHint().height() / scale());
         const int h = int(std::lround(std::clamp(words, 0.0, std::max(0.0, room)) * scale()));
         if (bar->scroll()->height() != h || bar->scroll()->minimumHeight() != h)
             bar->scroll()->setFixedHeight(h);
     }
-    const double plate_h = natural_height(hud.plate, plate_w);
+    double plate_h = natural_height(hud.plate, plate_w);
+    if (f.wide && bar && bar->scroll()) {
+        // Summed here: the layouts' cached heights lag behind the words' new height.
+        plate_h = frame_height(hud.plate) + bar->scroll()->height() / scale() + 10 +
+                  natural_height(bar->actions(), plate_w - 40);
+    }
     set_rect(hud.plate, px_rect(plate_x, H - f.pad[1] - plate_h, plate_w, plate_h));
     f.plate = plate_h;
 

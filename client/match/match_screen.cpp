@@ -3,7 +3,6 @@
 #include "client/match/match_screen.h"
 
 #include <QKeyEvent>
-#include <QVBoxLayout>
 
 #include "client/app/game_settings.h"
 #include "client/app/screen_shape.h"
@@ -30,8 +29,6 @@ MatchScreen::MatchScreen(std::shared_ptr<MatchSession> session, const Value& con
       selection_(new MatchSelection(this)) {
     setObjectName(QStringLiteral("match_screen"));
     setFocusPolicy(Qt::StrongFocus);
-    auto* box = new QVBoxLayout(this);
-    box->setContentsMargins(0, 0, 0, 0);
 }
 
 MatchScreen::~MatchScreen() {
@@ -70,7 +67,10 @@ void MatchScreen::_open() {
 
     table_ = new HexMapView(this);
     table_->setObjectName(QStringLiteral("table"));
-    layout()->addWidget(table_);
+    // Sized by hand rather than by a layout, so the HUD and the first overlay are placed on
+    // the table's real size from the start.
+    table_->setGeometry(rect());
+    table_->show();
     camera_ = new TableCamera(table_, this);
     connect(camera_, &TableCamera::table_tapped, this, [this](QVector3D origin, QVector3D dir) {
         if (animating()) return;
@@ -288,7 +288,8 @@ void MatchScreen::_on_back() {
 void MatchScreen::resizeEvent(QResizeEvent* event) {
     Screen::resizeEvent(event);
     if (!opened_) return;
-    if (overlay_ && table_) overlay_->setGeometry(table_->rect());
+    table_->setGeometry(rect());
+    if (overlay_) overlay_->setGeometry(table_->rect());
     _shape_changed();
     MatchLayout::place(*this);
 }

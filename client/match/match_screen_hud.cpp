@@ -36,9 +36,14 @@ void MatchScreen::refresh() {
 
     UiKit::clear(hud_.top);
     MatchLayout::fit_top(*this);
-    hud_.top->layout()->addWidget(MatchCards::status_bar(view, me_, content_));
+    // Shown at once, so the placement below measures them (a layout shows new children only
+    // once the event loop runs).
+    QWidget* status = MatchCards::status_bar(view, me_, content_);
+    hud_.top->layout()->addWidget(status);
+    status->show();
 
     _fill_turn_bar();
+    if (hud_.bar) hud_.bar->show();
     _fill_rail();
     _fill_card();
     MatchLayout::place(*this);
@@ -55,8 +60,8 @@ void MatchScreen::_fill_turn_bar() {
         // Not a cover: at a commit it would vanish under the hand-off cover or the report.
         KitPanel* alert = UiKit::card(UiKit::BAD, UiKit::PLATE);
         alert->setObjectName(QStringLiteral("save_failed"));
-        alert->layout()->addWidget(UiKit::label(UiKit::t(QStringLiteral("MATCH_SAVE_FAILED")),
-                                                UiKit::SMALL, UiKit::BAD, true));
+        alert->layout()->addWidget(OrderCard::wrapped(UiKit::label(
+            UiKit::t(QStringLiteral("MATCH_SAVE_FAILED")), UiKit::SMALL, UiKit::BAD, true)));
         bar->words()->add(alert);
     }
     // The tutorial coach's tip would come first here; the coach is not built yet.
@@ -101,6 +106,7 @@ void MatchScreen::_fill_rail() {
     connect(rail, &NavRail::section_requested, this, &MatchScreen::show_command);
     connect(rail, &NavRail::dispatch_requested, this, &MatchScreen::show_dispatch);
     connect(rail, &NavRail::menu_requested, this, &MatchScreen::show_menu);
+    rail->show();
 }
 
 void MatchScreen::_fill_card() {

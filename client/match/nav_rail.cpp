@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QFontMetrics>
+
 #include "client/match/explain.h"
 #include "client/ui/kit_button.h"
 #include "client/ui/ui_kit.h"
@@ -51,7 +53,11 @@ void NavRail::show_badges(const Value& view, const Value& events,
                                               UiKit::t(QString::fromLatin1(e.caption)), e.action,
                                               e.badge);
         button->setObjectName(QString::fromLatin1(e.name));
-        button->setMinimumSize(UiKit::px(WIDTH), UiKit::px(WIDTH));
+        // At least WIDTH square, and wide enough that its caption is never cut.
+        const QString caption = UiKit::t(QString::fromLatin1(e.caption));
+        const int text = QFontMetrics(UiKit::bold_font(UiKit::FINE)).horizontalAdvance(caption);
+        button->setMinimumSize(std::max(UiKit::px(WIDTH), text + UiKit::px(20)),
+                               UiKit::px(WIDTH));
         add(button);
     }
 }

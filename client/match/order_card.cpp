@@ -134,6 +134,13 @@ Preview preview(const Value& view, const CellIndex& index, const Value& content,
     return out;
 }
 
+QWidget* wrapped(QWidget* label) {
+    QSizePolicy policy = label->sizePolicy();
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+    return label;
+}
+
 KitPanel* build(const Value& view, const CellIndex& index, const Value& content,
                 const Value& army, const Value& order, const QString& note) {
     const Preview p = preview(view, index, content, army, order, note);
@@ -141,9 +148,9 @@ KitPanel* build(const Value& view, const CellIndex& index, const Value& content,
     card->setObjectName(QStringLiteral("order_card"));
     auto* col = UiKit::column(6);
     card->layout()->addWidget(col);
-    col->add(UiKit::title(p.title, UiKit::LEAD, UiKit::TEXT, true));
+    col->add(wrapped(UiKit::title(p.title, UiKit::LEAD, UiKit::TEXT, true)));
     if (!p.hint.isEmpty()) {
-        col->add(UiKit::label(p.hint, UiKit::SMALL, UiKit::DIM, true));
+        col->add(wrapped(UiKit::label(p.hint, UiKit::SMALL, UiKit::DIM, true)));
         return card;
     }
     // At most three chips, which fit one row at either design width.
@@ -153,8 +160,8 @@ KitPanel* build(const Value& view, const CellIndex& index, const Value& content,
     }
     chips->box()->addStretch(1);
     col->add(chips);
-    col->add(UiKit::label(p.eta, UiKit::SMALL, UiKit::DIM, true));
-    if (!p.last.isEmpty()) col->add(UiKit::label(p.last, UiKit::SMALL, UiKit::TEXT, true));
+    col->add(wrapped(UiKit::label(p.eta, UiKit::SMALL, UiKit::DIM, true)));
+    if (!p.last.isEmpty()) col->add(wrapped(UiKit::label(p.last, UiKit::SMALL, UiKit::TEXT, true)));
     return card;
 }
 

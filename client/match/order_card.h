@@ -13,6 +13,7 @@
 #include "rules/map/cell_index.h"
 
 class KitPanel;
+class QWidget;
 
 namespace OrderCard {
 
@@ -36,6 +37,8 @@ void route_lines(const std::vector<int64_t>& rounds, Preview& into);
 QString forecast_text(const Value& view, int64_t army_id, int64_t target, const Value& content);
 Preview preview(const Value& view, const CellIndex& index, const Value& content,
                 const Value& army, const Value& order, const QString& note);
+// Lets a wrapping label report its height for a width, so the layout can size the bar's words.
+QWidget* wrapped(QWidget* label);
 // A new card without a parent.
 KitPanel* build(const Value& view, const CellIndex& index, const Value& content,
                 const Value& army, const Value& order, const QString& note);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "client/match/match_cards.h"
+#include "client/match/order_card.h"
 #include "client/ui/kit_button.h"
 #include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
@@ -50,14 +51,14 @@ void TurnBar::add_tip(const QString& text) {
     card->setObjectName(QStringLiteral("coach_tip"));
     card->layout()->addWidget(
         UiKit::title(UiKit::t(QStringLiteral("COACH_TITLE")).toUpper(), UiKit::FINE, UiKit::GOOD));
-    card->layout()->addWidget(UiKit::label(text, UiKit::SMALL, UiKit::TEXT, true));
+    card->layout()->addWidget(OrderCard::wrapped(UiKit::label(text, UiKit::SMALL, UiKit::TEXT, true)));
     words_->add(card);
 }
 
 void TurnBar::show_checklist(const Value& items, int64_t seat) {
     if (items.empty()) {
-        words_->add(UiKit::title(UiKit::t(QStringLiteral("MATCH_CHECK_ALL")), UiKit::LEAD,
-                                 UiKit::GOOD, true));
+        words_->add(OrderCard::wrapped(UiKit::title(UiKit::t(QStringLiteral("MATCH_CHECK_ALL")),
+                                                    UiKit::LEAD, UiKit::GOOD, true)));
         KitButton* commit = _sized(UiKit::button(
             UiKit::t(QStringLiteral("MATCH_COMMIT")), [this] { Q_EMIT commit_requested(); },
             true));
@@ -87,6 +88,7 @@ void TurnBar::show_checklist(const Value& items, int64_t seat) {
     }
     KitLabel* summary = counts->add(UiKit::label(line, UiKit::SMALL, UiKit::DIM, true), 1);
     summary->setObjectName(QStringLiteral("check_line"));
+    OrderCard::wrapped(summary);
 
     const auto count = static_cast<int64_t>(items.size());
     KitBox* buttons = actions_->add(UiKit::row(10));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,7 +18,9 @@
 #include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
 #include "client/ui/ui_kit.h"
+#include "platform/device.h"
 #include "tests/client/match/bot_rounds.h"
+#include "tests/support/manual_ui_clock.h"
 #include "tests/support/test_data.h"
 
 // Readable failures.
@@ -120,7 +123,8 @@ KitButton* button(const QWidget* w, const QString& text) {
 }
 
 Value start_view(int64_t seats = 2, int64_t seat = 0) {
-    const Value state = GameSetup::new_match(BotRounds::config(7, seats), TestData::shipped_content());
+    const Value state =
+        GameSetup::new_match(BotRounds::config(7, seats), TestData::shipped_content());
     return Rules::view_for(state, seat, TestData::shipped_content());
 }
 
@@ -295,6 +299,42 @@ TEST_F(DispatchTest, CardFollowsResizesAndRebuildsWhole) {
     EXPECT_NE(d->card(), old);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(d->findChildren<KitPanel*>(Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// On a display the report fades in over 0.16 s, frame by frame, then draws plain again.
+TEST_F(DispatchTest, FadesInOnADisplayOnly) {
+    ManualUiClock clock;
+    {
+        auto d = show(start_view(), Value::array());
+        EXPECT_FALSE(d->graphicsEffect());
+    }
+    struct Restore {
+        ~Restore() { Device::use_profile({}); }
+    } restore;
+    Device::use_profile(Device::Profile{});
+    auto d = show(start_view(), Value::array());
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(d->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 0.0);
+    clock.advance(84);
+    EXPECT_NEAR(effect->opacity(), 0.5, 0.06);
+    clock.advance(100);
+    EXPECT_FALSE(d->graphicsEffect());
+    EXPECT_EQ(clock.pending_timers(), 0u);
+}
+
+// Broken records (a corrupt save, an odd server answer) build a report without a fault.
+TEST_F(DispatchTest, BrokenRecordsStillBuild) {
+    const Value junk[] = {Value("junk"), Value::array({1, 2}), Value::object(),
+                          TestData::parse(R"({"me": 9, "players": 3, "map": [], "round": "x"})")};
+    for (const Value& view : junk) {
+        SCOPED_TRACE(view.dump());
+        for (const Value& events : {Value(7), Value::array({Value("x"), Value::object()})}) {
+            auto d = show(view, events);
+            EXPECT_FALSE(d->can_close());
+            EXPECT_EQ(d->findChildren<KitButton*>().size(), 1);
+        }
+    }
 }
 
 }  // namespace

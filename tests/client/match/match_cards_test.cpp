@@ -385,4 +385,22 @@ TEST_F(MatchCardsTest, StatusBarOfARealMatch) {
     EXPECT_TRUE(label_with(bar.get(), QStringLiteral("S3  %1 \u00b7 you").arg(vp)));
 }
 
+// Broken records (a corrupt save, an odd server answer) give plain texts and no fault.
+TEST_F(MatchCardsTest, BrokenRecordsGiveNoFault) {
+    const CellIndex empty;
+    const Value junk[] = {Value("junk"), Value::array({1}), Value::object(),
+                          TestData::parse(R"({"players": [7], "map": 3, "visible": "x",
+                                              "relics": [5], "squads": [1, {"unit": 4}]})")};
+    for (const Value& v : junk) {
+        SCOPED_TRACE(v.dump());
+        std::unique_ptr<KitBox> bar(MatchCards::status_bar(v, 0, v));
+        std::unique_ptr<QWidget> grid(MatchCards::squad_grid(v, content()));
+        std::unique_ptr<KitBox> lines(MatchCards::character_lines(v, content()));
+        std::unique_ptr<QWidget> cover(MatchCards::handoff_cover(v, 0, v, [] {}));
+        EXPECT_EQ(MatchCards::order_summary(v, v, v), "NONE");
+        EXPECT_EQ(MatchCards::hex_text(v, empty, v, -5), "IMPASSABLE\nFOG");
+        EXPECT_FALSE(MatchCards::squad_explain_body(v, v).isEmpty());
+    }
+}
+
 }  // namespace

@@ -96,6 +96,9 @@ struct Base : ::testing::Test {
 
     void make(const std::vector<int64_t>& humans,
               std::vector<std::string> factions = {"assize", "host", "kiln"}) {
+        // The scripted draws give the same match id again: free it first.
+        if (local) LocalSession::delete_match(fake.ports(), local->id());
+        session.reset();
         std::string problem;
         local = LocalSession::create(fake.ports(), content(), factions, humans, "skirmish", 2,
                                      false, {}, &problem);

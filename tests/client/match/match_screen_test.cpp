@@ -258,4 +258,32 @@ TEST_F(MatchScreenTest, AFailedSaveShowsItsCardUntilTheNextGoodSave) {
     EXPECT_FALSE(card());
 }
 
+TEST_F(MatchScreenTest, TurningTheDeviceRebuildsTheHudInTheOtherLayout) {
+    make({0});
+    open(QSize(720, 1280));
+    to_map();
+    EXPECT_FALSE(screen->wide());
+    EXPECT_TRUE(screen->hud().dock->isHidden());
+    EXPECT_EQ(screen->hud().bar->scroll(), nullptr);
+    QPointer<TurnBar> upright = screen->hud().bar;
+
+    ScreenShape::fit_size(QSize(1280, 720));
+    screen->resize(1280, 720);
+    settle();
+    EXPECT_TRUE(screen->wide());
+    EXPECT_FALSE(screen->hud().dock->isHidden());
+    ASSERT_NE(screen->hud().bar->scroll(), nullptr) << "the wide bar's words scroll";
+    EXPECT_NE(screen->hud().bar, upright);
+    // The turn plate stands in the dock's column, its foot on the view's foot.
+    const QRect plate = screen->hud().plate->geometry();
+    EXPECT_EQ(plate.right() + 1, 1280);
+    EXPECT_EQ(plate.width(), 461);
+    EXPECT_EQ(plate.bottom() + 1, 720);
+
+    QPointer<TurnBar> wide = screen->hud().bar;
+    screen->resize(1300, 700);  // the same shape: nothing is rebuilt
+    settle();
+    EXPECT_EQ(screen->hud().bar, wide);
+}
+
 }  // namespace
