@@ -128,8 +128,13 @@ void MatchScreen::_on_failed(const std::string& code) {
     const QString problem = QStringLiteral("MP_FAILED_") + QString::fromStdString(code).toUpper();
     QPointer<MatchScreen> self(this);
     set_overlay(MatchCards::waiting_cover(
-        {}, problem, [self] { if (self) self->close_overlay(); },
-        [self] { if (self) Q_EMIT self->home_requested(); }));
+        {}, problem,
+        [self] {
+            if (self) self->close_overlay();
+        },
+        [self] {
+            if (self) Q_EMIT self->home_requested();
+        }));
 }
 
 void MatchScreen::_save_draft() {
@@ -233,7 +238,9 @@ void MatchScreen::show_waiting() {
             self->session_->uncommit();
             self->close_overlay();
         },
-        [self] { if (self) Q_EMIT self->home_requested(); }));
+        [self] {
+            if (self) Q_EMIT self->home_requested();
+        }));
 }
 
 void MatchScreen::show_dispatch() {

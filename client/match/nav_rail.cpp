@@ -49,15 +49,14 @@ void NavRail::show_badges(const Value& view, const Value& events,
         {"nav_menu", "MATCH_MENU", "nav_menu", 0, [this] { Q_EMIT menu_requested(); }},
     };
     for (const Entry& e : entries) {
-        KitButton* button = UiKit::nav_button(QString::fromLatin1(e.icon),
-                                              UiKit::t(QString::fromLatin1(e.caption)), e.action,
-                                              e.badge);
+        KitButton* button =
+            UiKit::nav_button(QString::fromLatin1(e.icon), UiKit::t(QString::fromLatin1(e.caption)),
+                              e.action, e.badge);
         button->setObjectName(QString::fromLatin1(e.name));
         // At least WIDTH square, and wide enough that its caption is never cut.
         const QString caption = UiKit::t(QString::fromLatin1(e.caption));
         const int text = QFontMetrics(UiKit::bold_font(UiKit::FINE)).horizontalAdvance(caption);
-        button->setMinimumSize(std::max(UiKit::px(WIDTH), text + UiKit::px(20)),
-                               UiKit::px(WIDTH));
+        button->setMinimumSize(std::max(UiKit::px(WIDTH), text + UiKit::px(20)), UiKit::px(WIDTH));
         add(button);
     }
 }

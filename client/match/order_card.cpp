@@ -17,7 +17,7 @@ namespace {
 
 struct TitleRow {
     std::string_view type;
-    const char* with_path;     // nullptr: the default of its column
+    const char* with_path;  // nullptr: the default of its column
     const char* without_path;
 };
 
@@ -57,9 +57,9 @@ void route_lines(const std::vector<int64_t>& rounds, Preview& into) {
         return std::count(rounds.begin(), rounds.end(), r);
     };
     for (int64_t r = 1; r <= std::min(total, CHIP_ROUNDS); ++r) {
-        const QString label = UiKit::t(r == 1 ? QStringLiteral("ARMY_THIS_ROUND")
-                                              : QStringLiteral("ARMY_ROUND_N"),
-                                       {{"n", r - 1}});
+        const QString label =
+            UiKit::t(r == 1 ? QStringLiteral("ARMY_THIS_ROUND") : QStringLiteral("ARMY_ROUND_N"),
+                     {{"n", r - 1}});
         into.chips.emplace_back(label + QStringLiteral("  ") + QString::number(steps_in(r)),
                                 r == 1);
     }
@@ -89,17 +89,16 @@ QString forecast_text(const Value& view, int64_t army_id, int64_t target, const 
             continue;
         const Value f = Rules::forecast_garrison(view, army_id, Val::get_int(hold, "id"),
                                                  FORECAST_RUNS, content);
-        return UiKit::t(QStringLiteral("FORECAST_GARRISON"),
-                        {{"squads", Val::get_int(f, "squads")},
-                         {"band", band_text(f).toStdString()},
-                         {"win", Val::get_int(f, "win")},
-                         {"runs", FORECAST_RUNS}});
+        return UiKit::t(QStringLiteral("FORECAST_GARRISON"), {{"squads", Val::get_int(f, "squads")},
+                                                              {"band", band_text(f).toStdString()},
+                                                              {"win", Val::get_int(f, "win")},
+                                                              {"runs", FORECAST_RUNS}});
     }
     return {};
 }
 
-Preview preview(const Value& view, const CellIndex& index, const Value& content,
-                const Value& army, const Value& order, const QString& note) {
+Preview preview(const Value& view, const CellIndex& index, const Value& content, const Value& army,
+                const Value& order, const QString& note) {
     Preview out;
     const std::string type = Val::get_text(order, "type", "none");
     const Value& path = Val::get_list(order, "path");
@@ -110,8 +109,8 @@ Preview preview(const Value& view, const CellIndex& index, const Value& content,
         Value fill = Value::object();
         if (type == "bombard") {
             const int64_t target = Val::get_int(order, "target", -1);
-            fill["hex"] = target < 0 ? std::string("?")
-                                     : UiKit::hex_name(target, width).toStdString();
+            fill["hex"] =
+                target < 0 ? std::string("?") : UiKit::hex_name(target, width).toStdString();
         }
         out.title = UiKit::t(key_for(type, false), fill);
         const bool march = Val::get_bool(order, "march");
@@ -122,9 +121,10 @@ Preview preview(const Value& view, const CellIndex& index, const Value& content,
     }
     out.accent = (assaulting || type == "raid") ? UiKit::BAD : UiKit::TEXT;
     const int64_t last = Val::to_int(path.back(), -1);
-    out.title = UiKit::t(key_for(type, true), {{"hex", UiKit::hex_name(last, width).toStdString()}});
-    route_lines(Movement::rounds_for_path(index, content, army, path,
-                                          Val::get_bool(order, "march"), view, type),
+    out.title =
+        UiKit::t(key_for(type, true), {{"hex", UiKit::hex_name(last, width).toStdString()}});
+    route_lines(Movement::rounds_for_path(index, content, army, path, Val::get_bool(order, "march"),
+                                          view, type),
                 out);
     if (!note.isEmpty()) {
         out.last = note;
@@ -141,8 +141,8 @@ QWidget* wrapped(QWidget* label) {
     return label;
 }
 
-KitPanel* build(const Value& view, const CellIndex& index, const Value& content,
-                const Value& army, const Value& order, const QString& note) {
+KitPanel* build(const Value& view, const CellIndex& index, const Value& content, const Value& army,
+                const Value& order, const QString& note) {
     const Preview p = preview(view, index, content, army, order, note);
     KitPanel* card = UiKit::card(p.accent);
     card->setObjectName(QStringLiteral("order_card"));

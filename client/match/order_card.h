@@ -25,7 +25,7 @@ inline constexpr int64_t CHIP_ROUNDS = 3;
 struct Preview {
     QColor accent;
     QString title;
-    QString hint;                                  // no path: the note or the reach hint
+    QString hint;                                 // no path: the note or the reach hint
     std::vector<std::pair<QString, bool>> chips;  // text, first (filled) chip
     QString eta;
     QString last;  // the note, else an assault's forecast; "" for none
@@ -35,12 +35,12 @@ struct Preview {
 void route_lines(const std::vector<int64_t>& rounds, Preview& into);
 // The forecast text of the army's assault on `target`, "" when nothing foreign stands there.
 QString forecast_text(const Value& view, int64_t army_id, int64_t target, const Value& content);
-Preview preview(const Value& view, const CellIndex& index, const Value& content,
-                const Value& army, const Value& order, const QString& note);
+Preview preview(const Value& view, const CellIndex& index, const Value& content, const Value& army,
+                const Value& order, const QString& note);
 // Lets a wrapping label report its height for a width, so the layout can size the bar's words.
 QWidget* wrapped(QWidget* label);
 // A new card without a parent.
-KitPanel* build(const Value& view, const CellIndex& index, const Value& content,
-                const Value& army, const Value& order, const QString& note);
+KitPanel* build(const Value& view, const CellIndex& index, const Value& content, const Value& army,
+                const Value& order, const QString& note);
 
 }  // namespace OrderCard

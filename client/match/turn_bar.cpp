@@ -51,7 +51,8 @@ void TurnBar::add_tip(const QString& text) {
     card->setObjectName(QStringLiteral("coach_tip"));
     card->layout()->addWidget(
         UiKit::title(UiKit::t(QStringLiteral("COACH_TITLE")).toUpper(), UiKit::FINE, UiKit::GOOD));
-    card->layout()->addWidget(OrderCard::wrapped(UiKit::label(text, UiKit::SMALL, UiKit::TEXT, true)));
+    card->layout()->addWidget(
+        OrderCard::wrapped(UiKit::label(text, UiKit::SMALL, UiKit::TEXT, true)));
     words_->add(card);
 }
 
@@ -60,8 +61,7 @@ void TurnBar::show_checklist(const Value& items, int64_t seat) {
         words_->add(OrderCard::wrapped(UiKit::title(UiKit::t(QStringLiteral("MATCH_CHECK_ALL")),
                                                     UiKit::LEAD, UiKit::GOOD, true)));
         KitButton* commit = _sized(UiKit::button(
-            UiKit::t(QStringLiteral("MATCH_COMMIT")), [this] { Q_EMIT commit_requested(); },
-            true));
+            UiKit::t(QStringLiteral("MATCH_COMMIT")), [this] { Q_EMIT commit_requested(); }, true));
         commit->setObjectName(QStringLiteral("commit"));
         actions_->add(commit);
         return;
@@ -82,9 +82,9 @@ void TurnBar::show_checklist(const Value& items, int64_t seat) {
     KitBox* counts = words_->add(UiKit::row(18));
     counts->setObjectName(QStringLiteral("check_counts"));
     if (armies > 0) {
-        counts->add(UiKit::stat(QStringLiteral("army"), UiKit::seat_color(seat),
-                                UiKit::number(armies)),
-                    0, Qt::AlignVCenter);
+        counts->add(
+            UiKit::stat(QStringLiteral("army"), UiKit::seat_color(seat), UiKit::number(armies)), 0,
+            Qt::AlignVCenter);
     }
     KitLabel* summary = counts->add(UiKit::label(line, UiKit::SMALL, UiKit::DIM, true), 1);
     summary->setObjectName(QStringLiteral("check_line"));
@@ -96,9 +96,9 @@ void TurnBar::show_checklist(const Value& items, int64_t seat) {
         UiKit::t(QStringLiteral("MATCH_NEXT"), {{"count", count}}),
         [this] { Q_EMIT next_requested(); }, true));
     next->setObjectName(QStringLiteral("next"));
-    KitButton* commit = _sized(UiKit::button(
-        UiKit::t(QStringLiteral("MATCH_COMMIT_IDLE"), {{"count", count}}),
-        [this] { Q_EMIT commit_requested(); }));
+    KitButton* commit =
+        _sized(UiKit::button(UiKit::t(QStringLiteral("MATCH_COMMIT_IDLE"), {{"count", count}}),
+                             [this] { Q_EMIT commit_requested(); }));
     commit->setObjectName(QStringLiteral("commit"));
     buttons->add(next, 1);
     buttons->add(commit, 1);
@@ -107,9 +107,9 @@ void TurnBar::show_checklist(const Value& items, int64_t seat) {
 void TurnBar::show_move(const Value& army, const Value& order, KitPanel* preview, bool picked,
                         bool can_march) {
     const int64_t owner = Val::get_int(army, "owner", -1);
-    words_->add(UiKit::title(UiKit::t(QStringLiteral("MOVE_TITLE"),
-                                      {{"id", Val::get_int(army, "id")}}),
-                             UiKit::BODY, UiKit::seat_color(owner)));
+    words_->add(
+        UiKit::title(UiKit::t(QStringLiteral("MOVE_TITLE"), {{"id", Val::get_int(army, "id")}}),
+                     UiKit::BODY, UiKit::seat_color(owner)));
     if (preview) words_->add(preview);
 
     const bool marching = Val::get_bool(order, "march");
@@ -127,8 +127,8 @@ void TurnBar::show_move(const Value& army, const Value& order, KitPanel* preview
     if (type == "assault") confirm_key = QStringLiteral("MOVE_CONFIRM_ASSAULT");
     if (type == "scout") confirm_key = QStringLiteral("MOVE_CONFIRM_SCOUT");
     if (type == "raid") confirm_key = QStringLiteral("MOVE_CONFIRM_RAID");
-    KitButton* confirm = _sized(
-        UiKit::button(UiKit::t(confirm_key), [this] { Q_EMIT move_confirmed(); }, true));
+    KitButton* confirm = _sized(UiKit::button(
+        UiKit::t(confirm_key), [this] { Q_EMIT move_confirmed(); }, true));
     confirm->setObjectName(QStringLiteral("move_confirm"));
     confirm->setEnabled(picked);
 

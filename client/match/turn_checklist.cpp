@@ -38,7 +38,8 @@ Value waiting(const Value& view, const OrderDraft& draft, const Value& content) 
         if (Val::get_int(army, "owner", -1) != me || Val::get_bool(army, "garrison")) continue;
         const bool recruiting = Val::size(draft.recruit_of(army)) > 0;
         if (is_idle_army(army, draft.order_of(army), me, engaged, recruiting))
-            out.push_back(item("army", Val::get_int(army, "id"), Val::get_int(army, "cell", -1), ""));
+            out.push_back(
+                item("army", Val::get_int(army, "id"), Val::get_int(army, "cell", -1), ""));
     }
     for (const std::string& what : command_waiting(view, *draft.data(), content))
         out.push_back(item("command", -1, -1, what));
@@ -65,8 +66,8 @@ std::vector<std::string> command_waiting(const Value& view, const Value& draft,
     if (doctrine_open(view, draft, content)) out.emplace_back("doctrine");
     const int64_t picks =
         Val::get_int(Val::get_map(Val::get_map(content, "rules"), "agendas"), "pick");
-    if (Val::get_int(view, "round") == 1 && picks > 0 &&
-        Val::get_list(player, "agendas").empty() && !Val::has(draft, "agendas"))
+    if (Val::get_int(view, "round") == 1 && picks > 0 && Val::get_list(player, "agendas").empty() &&
+        !Val::has(draft, "agendas"))
         out.emplace_back("agendas");
     return out;
 }

@@ -20,7 +20,8 @@ Value waiting(const Value& view, const OrderDraft& draft, const Value& content);
 bool is_idle_army(const Value& army, const Value& order, int64_t seat,
                   const std::set<int64_t>& engaged, bool recruiting = false);
 // The open command items' "what": "research", "doctrine", "agendas".
-std::vector<std::string> command_waiting(const Value& view, const Value& draft, const Value& content);
+std::vector<std::string> command_waiting(const Value& view, const Value& draft,
+                                         const Value& content);
 bool doctrine_open(const Value& view, const Value& draft, const Value& content);
 
 }  // namespace TurnChecklist
