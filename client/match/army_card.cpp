@@ -125,7 +125,7 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
             UiKit::BODY, UiKit::TEXT, true));
         return;
     }
-    _status_row(view, content, army, order);
+    _status_row(view, content, army, order, wide);
     if (!recruit_queue.empty()) {
         QStringList names;
         const Value& units = Val::get_map(content, "units");
@@ -144,11 +144,13 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
 }
 
 void ArmyCard::_status_row(const Value& view, const Value& content, const Value& army,
-                           const Value& order) {
+                           const Value& order, bool wide) {
+    QWidget* summary = UiKit::label(MatchCards::order_summary(order, view, content), UiKit::SMALL,
+                                    UiKit::TEXT, true);
+    // The dock's card is too narrow for the summary beside every chip: it takes its own line.
+    if (wide) add(summary);
     KitBox* row = add(UiKit::row(8));
-    row->add(UiKit::label(MatchCards::order_summary(order, view, content), UiKit::SMALL,
-                          UiKit::TEXT, true),
-             1);
+    if (!wide) row->add(summary, 1);
     const Value& army_rules = Val::get_map(Val::get_map(content, "rules"), "army");
     const int64_t pts = Armies::points(army, content);
     const int64_t cap = Val::get_int(army_rules, "points_cap");
@@ -184,6 +186,7 @@ void ArmyCard::_status_row(const Value& view, const Value& content, const Value&
                                        "EXPLAIN_SUPPLY_TITLE", "EXPLAIN_SUPPLY_BODY_OK",
                                        {{"holds", names.join(QStringLiteral(", ")).toStdString()}});
     supply->setObjectName(QStringLiteral("supply_chip"));
+    if (wide) row->box()->addStretch(1);
 }
 
 void ArmyCard::_actions(const Value& order, bool drafted, const Value& recruit_queue,
@@ -221,8 +224,12 @@ void ArmyCard::_actions(const Value& order, bool drafted, const Value& recruit_q
     for (const Action& a : actions) {
         auto signal = a.signal;
         KitButton* b = MatchCards::small(UiKit::button(
-            a.text, [this, signal] { Q_EMIT(this->*signal)
-                                     (); }, a.active));
+            a.text,
+            [this, signal] {
+                Q_EMIT(this->*signal)
+                ();
+            },
+            a.active));
         b->setObjectName(QString::fromLatin1(a.name));
         b->setEnabled(a.enabled);
         grid->addWidget(b, i / 3, i % 3);

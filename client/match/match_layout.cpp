@@ -11,6 +11,7 @@
 #include "client/app/screen_shape.h"
 #include "client/map/hex_map_view.h"
 #include "client/map/table_camera.h"
+#include "client/match/forces_bar.h"
 #include "client/match/match_screen.h"
 #include "client/match/match_selection.h"
 #include "client/match/nav_rail.h"
@@ -151,6 +152,14 @@ void build(MatchScreen& screen) {
     hud.rail_plate->set_look(rail_look);
     hud.rail_plate->layout()->setContentsMargins(UiKit::px(0), UiKit::px(8), UiKit::px(0),
                                                  UiKit::px(8));
+    auto* forces = new ForcesBar(layer);
+    forces->setAttribute(Qt::WA_NoMousePropagation);
+    hud.forces = forces;
+    // Connected once: the bar is refilled, never remade, on every refresh.
+    QObject::connect(forces, &ForcesBar::army_selected, &screen, &MatchScreen::pick_army);
+    QObject::connect(forces, &ForcesBar::roster_requested, &screen,
+                     [s = &screen] { s->show_forces(QStringLiteral("armies")); });
+    forces->hide();
     hud.card_plate = own(UiKit::card(UiKit::EDGE, UiKit::PLATE), "card_plate");
     KitPanel::Look card_look = hud.card_plate->look();
     card_look.fill_opacity = 0.97;
@@ -178,6 +187,8 @@ Frame frame_of(MatchScreen& screen) {
     if (hud.top) f.top_end = (hud.top->geometry().y() + hud.top->height()) / s;
     if (hud.plate) f.plate = hud.plate->height() / s;
     f.rail = hud.rail_plate && !hud.rail_plate->isHidden();
+    if (hud.forces && !hud.forces->isHidden())
+        f.forces_bottom = (hud.forces->geometry().y() + hud.forces->height()) / s;
     return f;
 }
 
@@ -263,6 +274,18 @@ void place(MatchScreen& screen) {
         const double rw = std::max(RAIL, hint.width() / scale());
         const double rh = hint.height() / scale();
         set_rect(hud.rail_plate, px_rect(right - GAP - rw, b.lower - GAP - rh, rw, rh));
+    }
+
+    // Forces bar: below the band's upper row, left of the rail.
+    ForcesBar* bar_forces = hud.forces;
+    if (bar_forces && !bar_forces->isHidden()) {
+        double widest = right - f.sides[0] - 2 * GAP;
+        if (f.rail) widest -= RAIL + GAP;
+        bar_forces->fit_width(widest);
+        const double fh = bar_forces->height() / scale();
+        set_rect(bar_forces,
+                 px_rect(f.sides[0] + GAP, b.upper + GAP, bar_forces->width() / scale(), fh));
+        f.forces_bottom = b.upper + GAP + fh;
     }
 
     // Card plate, beside the selected cell or at the top of the dock.

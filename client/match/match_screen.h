@@ -18,6 +18,7 @@
 #include "net/signal.h"
 #include "rules/base/value.h"
 
+class ForcesBar;
 class HexMapView;
 class KitPanel;
 class MatchSelection;
@@ -48,6 +49,7 @@ class MatchScreen : public Screen {
         QScrollArea* card_scroll = nullptr;
         QPointer<TurnBar> bar;
         QPointer<NavRail> rail;
+        QPointer<ForcesBar> forces;
         QPointer<QWidget> card;
     };
 
@@ -144,6 +146,7 @@ class MatchScreen : public Screen {
     void _apply(const std::function<void()>& change);
     void _announce_pick();
     const Value* _selected_army();
+    const Value* _selected_hold();
     void _place_later();
     void _shape_changed();
 

@@ -4,6 +4,15 @@
 #include <QVBoxLayout>
 
 #include "client/map/hex_map_view.h"
+#include "client/match/army_card.h"
+#include "client/match/army_recruit_sheet.h"
+#include "client/match/army_sheet.h"
+#include "client/match/character_skills_sheet.h"
+#include "client/match/forces_bar.h"
+#include "client/match/forces_screen.h"
+#include "client/match/formation_screen.h"
+#include "client/match/hex_card.h"
+#include "client/match/hold_card.h"
 #include "client/match/match_cards.h"
 #include "client/match/match_layout.h"
 #include "client/match/match_screen.h"
@@ -11,6 +20,7 @@
 #include "client/match/nav_rail.h"
 #include "client/match/order_card.h"
 #include "client/match/order_draft.h"
+#include "client/match/settlement_screen.h"
 #include "client/match/table_marks.h"
 #include "client/match/turn_bar.h"
 #include "client/match/turn_checklist.h"
@@ -21,6 +31,7 @@
 #include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
 #include "client/ui/ui_kit.h"
+#include "net/match_session.h"
 #include "platform/ui_clock.h"
 #include "rules/military/armies.h"
 
@@ -45,6 +56,13 @@ void MatchScreen::refresh() {
     _fill_turn_bar();
     if (hud_.bar) hud_.bar->show();
     _fill_rail();
+    if (ForcesBar* forces = hud_.forces) {
+        const bool shown = !selection_->moving();
+        forces->setVisible(shown);
+        if (shown)
+            forces->show_forces(view, content_, draft,
+                                selection_->is_army() ? selection_->id() : -1);
+    }
     _fill_card();
     MatchLayout::place(*this);
     _place_later();
@@ -115,12 +133,53 @@ void MatchScreen::_fill_card() {
         old->deleteLater();
     }
     hud_.card = nullptr;
-    // The hex, hold and army cards are not built yet: no selection has a card to show.
     QWidget* card = nullptr;
+    if (!selection_->moving()) {
+        const Value& view = turn_->view();
+        OrderDraft& draft = turn_->draft();
+        switch (selection_->kind()) {
+            case MatchSelection::Kind::HEX: {
+                auto* hex = new HexCard;
+                hex->show_hex(view, turn_->index(), content_, selection_->cell());
+                card = hex;
+                break;
+            }
+            case MatchSelection::Kind::HOLD:
+                if (const Value* hold = _selected_hold()) {
+                    auto* c = new HoldCard;
+                    c->show_hold(view, content_, *hold, draft.work_of(*hold),
+                                 draft.raise_lord_of(*hold));
+                    connect(c, &HoldCard::manage_requested, this, &MatchScreen::show_settlement);
+                    card = c;
+                }
+                break;
+            case MatchSelection::Kind::ARMY:
+                if (const Value* army = _selected_army()) {
+                    auto* c = new ArmyCard;
+                    c->show_army(view, content_, *army, order_of(*army),
+                                 draft.has_order(Val::get_int(*army, "id", -1)), wide_,
+                                 draft.recruit_of(*army), draft.unspent_skill_points(*army),
+                                 draft.verdict());
+                    connect(c, &ArmyCard::move_requested, this, &MatchScreen::start_move);
+                    connect(c, &ArmyCard::recruit_requested, this, &MatchScreen::show_army_recruit);
+                    connect(c, &ArmyCard::hold_requested, this, &MatchScreen::order_hold);
+                    connect(c, &ArmyCard::stance_requested, this, &MatchScreen::toggle_stance);
+                    connect(c, &ArmyCard::more_requested, this, &MatchScreen::show_army_more);
+                    connect(c, &ArmyCard::undo_requested, this, &MatchScreen::clear_order);
+                    connect(c, &ArmyCard::verdict_requested, this, &MatchScreen::toggle_verdict);
+                    card = c;
+                }
+                break;
+            case MatchSelection::Kind::NONE:
+                break;
+        }
+    }
     hud_.card_plate->setVisible(card != nullptr);
     if (card) {
         hud_.card = card;
         hud_.card_scroll->setWidget(card);
+        // The scroll area paints its widget's background; the plate's own fill shows instead.
+        card->setAutoFillBackground(false);
         MatchLayout::size_card(*this);
     }
 }
@@ -155,14 +214,91 @@ void MatchScreen::close_overlay() {
     refresh();
 }
 
-// Sheets that later parts of the match screen bring; until then their entries do nothing.
-void MatchScreen::show_forces(const QString& /*tab*/) {}
+void MatchScreen::show_forces(const QString& tab) {
+    auto* roster = new ForcesScreen;
+    roster->open(turn_->view(), &turn_->draft(), content_, padding(), tab);
+    connect(roster, &ForcesScreen::army_picked, this, &MatchScreen::pick_army);
+    connect(roster, &ForcesScreen::hold_picked, this, &MatchScreen::pick_hold);
+    connect(roster, &ForcesScreen::closed, this, &MatchScreen::close_overlay);
+    set_overlay(roster);
+}
+
+void MatchScreen::show_settlement() {
+    const Value* hold = _selected_hold();
+    if (!hold) return;
+    auto* sheet = new SettlementScreen;
+    sheet->open(turn_->view(), &turn_->draft(), content_, padding(), Val::get_int(*hold, "id", -1));
+    connect(sheet, &SettlementScreen::closed, this, &MatchScreen::close_overlay);
+    set_overlay(sheet);
+}
+
+void MatchScreen::show_army_recruit() {
+    if (!_selected_army()) return;
+    auto* sheet = new ArmyRecruitSheet;
+    sheet->open(turn_->view(), &turn_->draft(), content_, padding(), selection_->id());
+    connect(sheet, &ArmyRecruitSheet::closed, this, &MatchScreen::close_overlay);
+    set_overlay(sheet);
+}
+
+void MatchScreen::show_character_skills() {
+    if (!_selected_army()) return;
+    auto* sheet = new CharacterSkillsSheet;
+    sheet->open(turn_->view(), &turn_->draft(), content_, padding(), selection_->id());
+    connect(sheet, &CharacterSkillsSheet::closed, this, &MatchScreen::close_overlay);
+    set_overlay(sheet);
+}
+
+void MatchScreen::show_formation() {
+    const Value* army = _selected_army();
+    if (!army) return;
+    auto* sheet = new FormationScreen;
+    sheet->open(*army, turn_->draft().data(), content_, padding());
+    // The formation edits the draft map itself, past `OrderDraft`, so it saves for itself.
+    connect(sheet, &FormationScreen::changed, this, &MatchScreen::_save_draft);
+    connect(sheet, &FormationScreen::closed, this, &MatchScreen::close_overlay);
+    set_overlay(sheet);
+}
+
+void MatchScreen::show_army_more() {
+    const Value* found = _selected_army();
+    if (!found) return;
+    const Value army = *found;
+    OrderDraft& draft = turn_->draft();
+    // Breaks are paid first, so their Command is not left for stratagems.
+    const int64_t left = Val::get_int(turn_->player(), "command") - draft.command_spent() -
+                         draft.break_cost(turn_->view());
+    auto* sheet = new ArmySheet;
+    sheet->open(turn_->view(), turn_->index(), content_, army, order_of(army), left, padding(),
+                draft.unspent_skill_points(army));
+    auto done = [this](const std::function<void()>& change) {
+        change();
+        close_overlay();
+    };
+    connect(sheet, &ArmySheet::overwatch_requested, this,
+            [this, army, done] { done([this, army] { turn_->draft().order_overwatch(army); }); });
+    connect(sheet, &ArmySheet::bombard_picked, this, [this, army, done](int64_t cell) {
+        done([this, army, cell] { turn_->draft().order_bombard(army, cell); });
+    });
+    connect(sheet, &ArmySheet::found_requested, this,
+            [this, army, done] { done([this, army] { turn_->draft().order_found(army); }); });
+    auto begin = [this](const char* kind) {
+        close_overlay();
+        selection_->begin_move(false, kind);
+        refresh();
+    };
+    connect(sheet, &ArmySheet::scout_requested, this, [begin] { begin("scout"); });
+    connect(sheet, &ArmySheet::raid_requested, this, [begin] { begin("raid"); });
+    connect(sheet, &ArmySheet::skills_requested, this, &MatchScreen::show_character_skills);
+    connect(sheet, &ArmySheet::stratagem_picked, this, [this, army](const std::string& id) {
+        turn_->draft().set_stratagem(army, id);
+        show_army_more();
+    });
+    connect(sheet, &ArmySheet::formation_requested, this, &MatchScreen::show_formation);
+    connect(sheet, &ArmySheet::closed, this, &MatchScreen::close_overlay);
+    set_overlay(sheet);
+}
+
 void MatchScreen::show_command(const QString& /*section*/) {}
-void MatchScreen::show_settlement() {}
-void MatchScreen::show_army_recruit() {}
-void MatchScreen::show_formation() {}
-void MatchScreen::show_army_more() {}
-void MatchScreen::show_character_skills() {}
 void MatchScreen::show_settings() {}
 void MatchScreen::show_chat() {}
 
@@ -230,6 +366,13 @@ void MatchScreen::show_menu() {
 
 Value MatchScreen::order_of(const Value& army) {
     return selection_->order_shown(army, turn_->draft().order_of(army));
+}
+
+const Value* MatchScreen::_selected_hold() {
+    if (selection_->kind() != MatchSelection::Kind::HOLD) return nullptr;
+    for (const Value& hold : Val::get_list(turn_->view(), "strongholds"))
+        if (Val::get_int(hold, "id", -1) == selection_->id()) return &hold;
+    return nullptr;
 }
 
 const Value* MatchScreen::_selected_army() {
