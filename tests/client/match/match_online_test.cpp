@@ -12,7 +12,7 @@
 #include "client/ui/ui_kit.h"
 #include "net/remote_session.h"
 #include "rules/rules.h"
-#include "tests/platform/loopback.h"
+#include "tests/support/loopback.h"
 #include "tests/support/test_data.h"
 
 namespace {
