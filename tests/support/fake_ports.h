@@ -56,7 +56,7 @@ class MemoryFiles : public Files {
         bool synced = false;
         int64_t mtime = 0;
         bool regular = true;  // false: a pipe, a link to one, or the like, which is not read
-        uint64_t id = 0;  // the file id: a new one at each write and put, kept by a rename
+        uint64_t id = 0;      // the file id: a new one at each write and put, kept by a rename
     };
 
     explicit MemoryFiles(Clock* clock = nullptr) : clock_(clock) {}
@@ -199,7 +199,8 @@ class MemoryFiles : public Files {
     }
     void put(const std::filesystem::path& file, std::string data, int64_t mtime = 0) {
         dirs.insert(file.parent_path().lexically_normal().string());
-        files[file.lexically_normal().string()] = Node{std::move(data), true, mtime, true, ++last_id_};
+        files[file.lexically_normal().string()] =
+            Node{std::move(data), true, mtime, true, ++last_id_};
     }
     std::optional<std::string> bytes(const std::filesystem::path& file) const {
         auto it = files.find(file.lexically_normal().string());

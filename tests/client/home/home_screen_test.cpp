@@ -319,7 +319,7 @@ TEST_F(HomeTest, ALordOfAnotherFactionChangesTheFaction) {
     QStringList lines;
     for (auto* l : summary->findChildren<KitLabel*>()) lines << l->text();
     EXPECT_EQ(lines.join('|').toStdString(),
-              "The Gale|Led by The Reef Admiral, Gale Reef Admiral|Aura: ranged hits +1");
+              "The Gale|Led by Reef Admiral, Gale Reef Admiral|Aura: +1 to ranged hits");
 }
 
 TEST_F(HomeTest, ContinueOpensTheNewestUnfinishedMatch) {

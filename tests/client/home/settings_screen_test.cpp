@@ -183,11 +183,11 @@ TEST_F(Picker, TheLordOfAClaimFallsBackInOrder) {
         const char* want_line;
     };
     const Case cases[] = {
-        {"assize", "", "justiciar", "Led by The Justiciar, Assize Justiciar"},
-        {"assize", "marshal", "marshal", "Led by The Marshal, Assize Marshal"},
-        {"assize", "nobody", "justiciar", "Led by The Justiciar, Assize Justiciar"},
-        {"kiln", "", "", "Led by The Kilnmaster, Kiln Kilnmaster"},  // the start lord
-        {"host", "", nullptr, ""},                                   // no lord at all
+        {"assize", "", "justiciar", "Led by Justiciar, Assize Justiciar"},
+        {"assize", "marshal", "marshal", "Led by Marshal, Assize Marshal"},
+        {"assize", "nobody", "justiciar", "Led by Justiciar, Assize Justiciar"},
+        {"kiln", "", "", "Led by Kilnmaster, Kiln Kilnmaster"},  // the start lord
+        {"host", "", nullptr, ""},                               // no lord at all
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.faction) + "/" + k.lord);
@@ -225,7 +225,7 @@ TEST_F(Picker, LordButtonsPickTheirFactionAndShowTheChosenOne) {
     EXPECT_TRUE(column.findChild<WrapButton*>("PICK_LORD/host/vigil_keeper")->active());
     auto* gale = column.findChild<WrapButton*>("PICK_LORD/gale/tide_reaver");
     ASSERT_TRUE(gale);
-    EXPECT_EQ(gale->shown_text().toStdString(), "The Tide Reaver, Gale Tide Reaver\nmelee hits +1");
+    EXPECT_EQ(gale->shown_text().toStdString(), "Tide Reaver, Gale Tide Reaver\n+1 to melee hits");
     column.resize(700, 3000);
     column.show();
     QTest::mouseClick(gale, Qt::LeftButton);
