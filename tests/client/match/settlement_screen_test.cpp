@@ -238,9 +238,17 @@ class SheetScreens : public SheetFixture {
         sheet->show();
         QCoreApplication::processEvents();
         sheet->open(state, &draft, content(), {0, 0}, id);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
+        settle();
         return sheet;
+    }
+    // The nested scroll panes take a few passes of layout to reach their sizes; a loaded
+    // machine must not catch them halfway.
+    static void settle() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 6; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(20);
+        }
     }
 };
 
@@ -252,8 +260,7 @@ TEST_F(SheetScreens, OverviewLordsAndPicker) {
         auto sheet = open({720, 1280}, capital);
         Screenshot::expect_matches(Screenshot::grab(*sheet), "settlement_capital_720x1280");
         sheet->show_tab(QStringLiteral("lords"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
+        settle();
         Screenshot::expect_matches(Screenshot::grab(*sheet), "settlement_lords_720x1280");
     }
     {
@@ -261,8 +268,7 @@ TEST_F(SheetScreens, OverviewLordsAndPicker) {
         EXPECT_TRUE(sheet->wide());
         Screenshot::expect_matches(Screenshot::grab(*sheet), "settlement_capital_1280x720");
         sheet->open_plot(3);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(20);
+        settle();
         Screenshot::expect_matches(Screenshot::grab(*sheet), "settlement_picker_1280x720");
     }
 }
