@@ -5,99 +5,17 @@
 #include <QSignalSpy>
 
 #include "client/home/chat_screen.h"
-#include "client/home/chat_strip.h"
 #include "client/home/settings_screen.h"
-#include "client/match/command_screen.h"
 #include "client/match/forces_bar.h"
-#include "client/match/order_draft.h"
 #include "client/match/turn_checklist.h"
-#include "client/ui/kit_label.h"
-#include "net/chat_client.h"
-#include "tests/client/home/lobby_fixture.h"
-#include "tests/client/match/match_screen_fixture.h"
+#include "tests/client/match/command_fixture.h"
+#include "tests/client/match/match_command_fixture.h"
 
 namespace {
 
-using ScreenFixture::content;
-
-QString tr(const char* key, const Value& values = Value::object()) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
-struct MatchCommandTest : ScreenFixture::Base {
-    TestPorts::RecordingTransport http;
-    TestPorts::ManualScheduler net_clock;
-    TestPorts::MemoryCredentials keys;
-    std::unique_ptr<ChatClient> chat;
-
-    void TearDown() override {
-        ScreenFixture::Base::TearDown();
-        chat.reset();
-        Device::use_profile(std::nullopt);
-        ScreenShape::fit_size({720, 1280});
-    }
-
-    // A chat client with a profile from an earlier run, over the recording transport.
-    void make_chat() {
-        fake.files.put("/data/chat.json", R"({"profile":{"id":"p1","name":"Ann"},"last_seen":0})");
-        keys.value = "tok-123";
-        NetPorts ports = fake.ports();
-        ports.http = &http;
-        ports.scheduler = &net_clock;
-        ports.credentials = &keys;
-        chat = std::make_unique<ChatClient>(ports);
-        chat->set_servers({LobbyTest::BASE});
-        net_clock.run_frame();
-    }
-    void open_with_chat(QSize size = QSize(720, 1280)) {
-        if (!session) session = std::make_shared<ScreenFixture::CountingSession>(local);
-        ScreenShape::fit_size(size);
-        screen = std::make_unique<MatchScreen>(session, content(), chat.get());
-        screen->resize(size);
-        screen->show();
-        settle();
-    }
-
-    CommandScreen* command() const { return qobject_cast<CommandScreen*>(overlay()); }
-    KitButton* rail_button(const char* name) const {
-        return screen->hud().rail_plate->findChild<KitButton*>(QString::fromLatin1(name));
-    }
-    QString check_line() const {
-        auto* line = screen->hud().plate->findChild<KitLabel*>(QStringLiteral("check_line"));
-        return line ? line->text() : QString();
-    }
-    QString tip() const {
-        auto* card = screen->hud().plate->findChild<KitPanel*>(QStringLiteral("coach_tip"));
-        if (!card || !card->isVisibleTo(screen.get())) return QString();
-        const auto labels = card->findChildren<KitLabel*>();
-        return labels.size() < 2 ? QString() : LobbyTest::shown(labels.back()->text());
-    }
-    const Value& draft() { return *screen->turn().draft().data(); }
-    // The first tech that the research section lets the seat start.
-    std::string open_tech() {
-        for (const auto& row : CommandScreen::tech_rows(view(), draft(), content()))
-            for (const auto& b : row.techs)
-                if (b.enabled && !b.active) return b.id;
-        return {};
-    }
-    void press_in_command(const std::string& name) {
-        ASSERT_TRUE(command());
-        auto* b = command()->findChild<KitButton*>(QString::fromStdString(name));
-        ASSERT_TRUE(b) << name;
-        ASSERT_TRUE(b->isEnabled()) << name;
-        b->click();
-        settle();
-    }
-    // Both agenda picks of round 1, through the doctrine section.
-    void pick_agendas() {
-        int picked = 0;
-        for (const std::string& id : Val::text_list(Val::get_list(content(), "agenda_order"))) {
-            if (picked == 2) break;
-            press_in_command("agenda_" + id);
-            ++picked;
-        }
-    }
-};
+using CommandWiring::content;
+using CommandWiring::tr;
+using MatchCommandTest = CommandWiring::Base;
 
 }  // namespace
 
@@ -174,10 +92,7 @@ TEST_F(MatchCommandTest, TheNextItemOpensCommandItemsInTheirSection) {
 }
 
 TEST_F(MatchCommandTest, TheTutorialCoachFollowsTheFirstRound) {
-    std::string problem;
-    local = LocalSession::create(fake.ports(), content(), {"assize", "host", "kiln"}, {0},
-                                 "skirmish", 2, true, {}, &problem);
-    ASSERT_TRUE(local) << problem;
+    make_tutorial();
     open();
     to_map();
     EXPECT_EQ(tip(), tr("COACH_SELECT"));
@@ -339,4 +254,78 @@ TEST_F(MatchCommandTest, ACollapsedStripPeeksAtEachTurnStart) {
     screen->commit();
     net_clock.run_frame();
     EXPECT_EQ(reads(), 2) << "the next turn start reads again";
+}
+
+TEST_F(MatchCommandTest, TheCoachReactsToABattleAndAnOpenDoctrineLater) {
+    // Round 1 of the fixture: our army attacks the host's beside it, then commits.
+    local = LocalSession::from_save(fake.ports(), CommandFixture::save_of("two_seats"), content());
+    ASSERT_TRUE(local && local->is_tutorial());
+    open();
+    to_map();
+    const Value mine = own_armies().front();
+    int64_t target = -1;
+    for (const Value& army : Val::get_list(view(), "armies"))
+        if (Val::get_int(army, "owner") == 1) target = Val::get_int(army, "cell");
+    screen->pick_army(Val::get_int(mine, "id"));
+    screen->start_move();
+    screen->tap_cell(target);
+    ASSERT_EQ(Val::get_text(screen->selection().pending(), "type"), "assault");
+    screen->confirm_move();
+    screen->commit();
+    settle();
+    to_map();
+    ASSERT_EQ(Val::get_int(view(), "round"), 2);
+    EXPECT_EQ(tip(), tr("COACH_BATTLE"));
+
+    struct Case {
+        const char* name;
+        int64_t round;
+        bool doctrine_taken;
+        const char* want;  // "" for no card
+    } cases[] = {{"an open doctrine", 4, false, "COACH_DOCTRINE"},
+                 {"a quiet late round", 7, true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.reset();
+        session.reset();
+        flush();
+        local = LocalSession::from_save(
+            fake.ports(),
+            CommandFixture::save_of("two_seats",
+                                    [&c](Value& state) {
+                                        state["round"] = c.round;
+                                        if (c.doctrine_taken)
+                                            CommandFixture::player(state, 0)["doctrines"].push_back(
+                                                "assize_clemency");
+                                    }),
+            content());
+        open();
+        to_map();
+        EXPECT_EQ(tip(), *c.want ? tr(c.want) : QString());
+        EXPECT_EQ(*c.want == 0,
+                  !screen->hud().plate->findChild<KitPanel*>(QStringLiteral("coach_tip")));
+    }
+
+    // Drafting the open doctrine on the command screen gives the round's own hint.
+    screen.reset();
+    session.reset();
+    flush();
+    local = LocalSession::from_save(
+        fake.ports(),
+        CommandFixture::save_of("two_seats", [](Value& state) { state["round"] = 4; }), content());
+    open();
+    to_map();
+    ASSERT_EQ(tip(), tr("COACH_DOCTRINE"));
+    rail_button("nav_command")->click();
+    settle();
+    ASSERT_TRUE(command());
+    std::string choice;
+    for (KitButton* b : command()->findChildren<KitButton*>())
+        if (b->objectName().startsWith(QStringLiteral("doctrine_")) && b->isEnabled())
+            choice = b->objectName().toStdString();
+    ASSERT_FALSE(choice.empty());
+    press_in_command(choice);
+    EXPECT_FALSE(Val::get_text(draft(), "doctrine").empty());
+    press_in_command("done");
+    EXPECT_EQ(tip(), tr("COACH_FOUND"));
 }
