@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
             return new HomeScreen(content, services.home(content));
         };
         makers.proof = [] { return new StyleProof; };
-        makers.match = [](std::shared_ptr<MatchSession> s, const Value& content) -> Screen* {
-            return new MatchScreen(std::move(s), content);
+        makers.match = [&services](std::shared_ptr<MatchSession> s,
+                                   const Value& content) -> Screen* {
+            return new MatchScreen(std::move(s), content, &services.chat());
         };
         makers.splash = []() -> QWidget* { return new SplashScreen; };
         makers.preview = [] { return new WorldPreview; };

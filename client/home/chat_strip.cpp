@@ -107,6 +107,9 @@ void ChatStrip::_rebuild() {
     layout()->addWidget(col);
     _header(col);
     if (expanded_) _open_part(col);
+    // Shown at once: on a visible strip the new column would wait for the event loop, and the
+    // height below and the match layout's measure would leave it out.
+    col->show();
     if (field_ && had_focus) {
         field_->setFocus();
         if (caret >= 0) field_->setCursorPosition(std::min<int>(caret, field_->text().size()));

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "client/app/screen_shape.h"
+#include "client/home/chat_strip.h"
 #include "client/map/hex_map_view.h"
 #include "client/map/table_camera.h"
 #include "client/match/forces_bar.h"
@@ -146,6 +147,16 @@ void build(MatchScreen& screen) {
     hud.dock = own(UiKit::panel(false, false, true), "dock");
     hud.top = own(UiKit::panel(false, true), "top_bar");
     hud.plate = own(UiKit::panel(true, false), "turn_plate");
+    if (ChatClient* chat = screen.chat()) {
+        auto* strip = new ChatStrip(layer);
+        strip->setObjectName(QStringLiteral("chat_strip"));
+        strip->setAttribute(Qt::WA_NoMousePropagation);
+        hud.strip = strip;
+        QObject::connect(strip, &ChatStrip::resized_by_player, &screen, &MatchScreen::refresh);
+        QObject::connect(strip, &ChatStrip::full_chat_requested, &screen, &MatchScreen::show_chat);
+        strip->open(*chat);
+        strip->show();
+    }
     hud.rail_plate = own(UiKit::card(UiKit::EDGE_DIM, UiKit::PLATE), "rail_plate");
     KitPanel::Look rail_look = hud.rail_plate->look();
     rail_look.fill_opacity = 0.92;
@@ -187,6 +198,7 @@ Frame frame_of(MatchScreen& screen) {
     if (hud.top) f.top_end = (hud.top->geometry().y() + hud.top->height()) / s;
     if (hud.plate) f.plate = hud.plate->height() / s;
     f.rail = hud.rail_plate && !hud.rail_plate->isHidden();
+    if (hud.strip && !hud.strip->isHidden()) f.strip = hud.strip->height() / s;
     if (hud.forces && !hud.forces->isHidden())
         f.forces_bottom = (hud.forces->geometry().y() + hud.forces->height()) / s;
     return f;
@@ -265,6 +277,24 @@ void place(MatchScreen& screen) {
     if (hud.dock) {
         hud.dock->setVisible(f.wide);
         if (f.wide) set_rect(hud.dock, px_rect(right, f.top_end, W - right, H - f.top_end));
+    }
+    // Chat strip: across the table under the top bar, clear of the wide layout's rail.
+    if (ChatStrip* strip = hud.strip) {
+        const bool shown = !screen.selection().moving();
+        if (strip->isHidden() == shown) strip->setVisible(shown);
+        f.strip = 0;
+        if (shown) {
+            // The rail's real width: a long caption widens it past RAIL.
+            const double rail_w =
+                f.rail ? std::max(RAIL, hud.rail_plate->sizeHint().width() / scale()) : 0;
+            const double width = f.wide && f.rail ? right - rail_w - 2 * GAP : right;
+            const double height = natural_height(strip, width);
+            const int h = int(std::lround(height * scale()));
+            if (strip->minimumHeight() != h || strip->maximumHeight() != h)
+                strip->setFixedHeight(h);
+            set_rect(strip, px_rect(0, f.top_end, width, height));
+            f.strip = height;
+        }
     }
     const Band b = band(f);
 

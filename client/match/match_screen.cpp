@@ -21,10 +21,11 @@
 #include "platform/device.h"
 
 MatchScreen::MatchScreen(std::shared_ptr<MatchSession> session, const Value& content,
-                         QWidget* parent)
+                         ChatClient* chat, QWidget* parent)
     : Screen(parent),
       session_(session ? std::move(session) : std::make_shared<MatchSession>()),
       content_(content),
+      chat_(chat),
       turn_(new TurnState(session_, content_, this)),
       selection_(new MatchSelection(this)) {
     setObjectName(QStringLiteral("match_screen"));
@@ -163,6 +164,7 @@ void MatchScreen::_begin_turn(int64_t seat, bool handoff, bool animate) {
 void MatchScreen::_refresh_view() {
     // The turn state asks the session again only after a change the session reported.
     turn_->view();
+    _peek_chat();
     refresh();
 }
 

@@ -18,6 +18,8 @@
 #include "net/signal.h"
 #include "rules/base/value.h"
 
+class ChatClient;
+class ChatStrip;
 class ForcesBar;
 class HexMapView;
 class KitPanel;
@@ -50,11 +52,13 @@ class MatchScreen : public Screen {
         QPointer<TurnBar> bar;
         QPointer<NavRail> rail;
         QPointer<ForcesBar> forces;
+        QPointer<ChatStrip> strip;  // null without a chat client
         QPointer<QWidget> card;
     };
 
+    // `chat` is the shared chat client (not owned); none leaves the match without chat.
     MatchScreen(std::shared_ptr<MatchSession> session, const Value& content,
-                QWidget* parent = nullptr);
+                ChatClient* chat = nullptr, QWidget* parent = nullptr);
     ~MatchScreen() override;
 
     void rebuild() override;
@@ -65,6 +69,9 @@ class MatchScreen : public Screen {
     MatchSelection& selection() { return *selection_; }
     HexMapView* table() const { return table_; }
     TableCamera* camera() const { return camera_; }
+    ChatClient* chat() const { return chat_; }
+    // The chat strip is docked and open; the rail and forces bar give way to it.
+    bool strip_open() const;
     QWidget* layer() const;
     QWidget* overlay() const { return overlay_; }
     Hud& hud() { return hud_; }
@@ -138,6 +145,8 @@ class MatchScreen : public Screen {
     void _on_back();
     void _on_failed(const std::string& code);
     void _save_draft();
+    // One short read of new chat messages while the strip is collapsed.
+    void _peek_chat();
 
     // The HUD.
     void _fill_turn_bar();
@@ -152,6 +161,7 @@ class MatchScreen : public Screen {
 
     std::shared_ptr<MatchSession> session_;
     const Value& content_;
+    ChatClient* chat_ = nullptr;
     TurnState* turn_;
     MatchSelection* selection_;
     HexMapView* table_ = nullptr;

@@ -8,6 +8,7 @@
 #include "client/match/army_recruit_sheet.h"
 #include "client/match/army_sheet.h"
 #include "client/match/character_skills_sheet.h"
+#include "client/match/coach.h"
 #include "client/match/forces_bar.h"
 #include "client/match/forces_screen.h"
 #include "client/match/formation_screen.h"
@@ -57,7 +58,7 @@ void MatchScreen::refresh() {
     if (hud_.bar) hud_.bar->show();
     _fill_rail();
     if (ForcesBar* forces = hud_.forces) {
-        const bool shown = !selection_->moving();
+        const bool shown = !selection_->moving() && !strip_open();
         forces->setVisible(shown);
         if (shown)
             forces->show_forces(view, content_, draft,
@@ -82,7 +83,9 @@ void MatchScreen::_fill_turn_bar() {
             UiKit::t(QStringLiteral("MATCH_SAVE_FAILED")), UiKit::SMALL, UiKit::BAD, true)));
         bar->words()->add(alert);
     }
-    // The tutorial coach's tip would come first here; the coach is not built yet.
+    if (session_->is_tutorial())
+        bar->add_tip(Coach::tip(turn_->view(), *turn_->draft().data(), turn_->events(),
+                                selection_->is_army(), content_));
     if (!selection_->moving()) {
         bar->show_checklist(TurnChecklist::waiting(turn_->view(), turn_->draft(), content_), me_);
         connect(bar, &TurnBar::next_requested, this, &MatchScreen::next_item);
@@ -112,7 +115,7 @@ void MatchScreen::_fill_turn_bar() {
 void MatchScreen::_fill_rail() {
     UiKit::clear(hud_.rail_plate);
     hud_.rail = nullptr;
-    const bool shown = !selection_->moving();
+    const bool shown = !selection_->moving() && !strip_open();
     hud_.rail_plate->setVisible(shown);
     if (!shown) return;
     auto* rail = new NavRail;
@@ -297,10 +300,6 @@ void MatchScreen::show_army_more() {
     connect(sheet, &ArmySheet::closed, this, &MatchScreen::close_overlay);
     set_overlay(sheet);
 }
-
-void MatchScreen::show_command(const QString& /*section*/) {}
-void MatchScreen::show_settings() {}
-void MatchScreen::show_chat() {}
 
 void MatchScreen::show_help() {
     QPointer<MatchScreen> self(this);
