@@ -8,6 +8,7 @@
 
 #include "client/match/explain.h"
 #include "client/ui/kit_button.h"
+#include "client/ui/kit_label.h"
 #include "client/ui/ui_kit.h"
 
 NavRail::NavRail(QWidget* parent) : KitBox(QBoxLayout::TopToBottom, 8, parent) {
@@ -53,10 +54,25 @@ void NavRail::show_badges(const Value& view, const Value& events,
             UiKit::nav_button(QString::fromLatin1(e.icon), UiKit::t(QString::fromLatin1(e.caption)),
                               e.action, e.badge);
         button->setObjectName(QString::fromLatin1(e.name));
-        // At least WIDTH square, and wide enough that its caption is never cut.
-        const QString caption = UiKit::t(QString::fromLatin1(e.caption));
-        const int text = QFontMetrics(UiKit::bold_font(UiKit::FINE)).horizontalAdvance(caption);
-        button->setMinimumSize(std::max(UiKit::px(WIDTH), text + UiKit::px(20)), UiKit::px(WIDTH));
+        button->setMinimumSize(UiKit::px(WIDTH), UiKit::px(WIDTH));
+        button->setMaximumWidth(UiKit::px(WIDTH));
         add(button);
+    }
+    // The rail keeps its width: captions too long for it are all set at the one smaller size
+    // that fits the longest, so they still read as one row of labels.
+    QList<KitLabel*> captions;
+    for (const KitButton* b : findChildren<KitButton*>(QString(), Qt::FindDirectChildrenOnly))
+        captions += b->findChildren<KitLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    const double room = UiKit::pxf(WIDTH - 2 * 8);
+    double scale = 1.0;
+    for (const KitLabel* c : captions)
+        scale = std::min(scale,
+                         room / std::max(1, QFontMetrics(c->font()).horizontalAdvance(c->text())));
+    if (scale < 1.0) {
+        for (KitLabel* c : captions) {
+            QFont font = c->font();
+            if (font.pixelSize() > 0) font.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+            c->setFont(font);
+        }
     }
 }
