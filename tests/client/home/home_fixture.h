@@ -165,9 +165,13 @@ class HomeTest : public ::testing::Test {
     std::unique_ptr<HomeScreen> home_;
 };
 
-// The home screen with a chat client on a recording transport and a stored profile.
+// The home screen with a chat client on a recording transport and a stored profile; its update
+// check asks a server of its own on the same transport.
 class HomeChat : public HomeTest {
   protected:
+    static constexpr const char* CHAT_GET = "GET https://a.test:8898";
+    static constexpr const char* UPDATES = "https://updates.test/";
+
     void SetUp() override {
         HomeTest::SetUp();
         Device::use_profile(Device::Profile{});  // a desktop with a display
@@ -190,6 +194,7 @@ class HomeChat : public HomeTest {
     HomeServices services() {
         HomeServices s = HomeTest::services();
         s.chat = chat_.get();
+        s.update_servers = {UPDATES};
         return s;
     }
     HomeScreen& open_with_chat(QSize size = {720, 1280}) {

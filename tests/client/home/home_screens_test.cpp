@@ -60,7 +60,7 @@ TEST_F(HomeScreens, MenuEmptyAndWithContinueAndUnreadChat) {
     for (QSize size : SHAPES) {
         SCOPED_TRACE(size.width());
         open_with_chat(size);
-        ASSERT_TRUE(http_.answer("GET", 200, messages("p2")));
+        ASSERT_TRUE(http_.answer(CHAT_GET, 200, messages("p2")));
         flush();
         shoot("menu_continue", size);
     }
