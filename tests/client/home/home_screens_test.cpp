@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/client/home/home_fixture.h"
+#include "tests/client/home/lobby_fixture.h"
 #include "tests/support/screenshot.h"
 
 namespace {
@@ -99,6 +100,71 @@ TEST_F(HomeScreens, RecordsAndSettings) {
         shoot("records", size);
         home.set_mode(HomeScreen::SETTINGS);
         shoot("settings", size);
+    }
+}
+
+TEST_F(HomeScreens, TheVersionLineInEachState) {
+    const std::string ASKED = "GET https://updates.test/version.json?t=";
+    struct Case {
+        const char* scene;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"version_available", 200,
+         R"({"build": 42, "apk": "so-42.apk", "name": "0.2.0 Harbour",
+             "notes": "New lords for the Gale and a faster lobby."})"},
+        {"version_current", 200, R"({"build": 0, "apk": "so.apk"})"},
+        {"version_unreachable", 404, ""},
+    };
+    for (const Case& c : cases) {
+        for (QSize size : SHAPES) {
+            SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(size.width()));
+            open_with_chat(size);
+            ASSERT_TRUE(http_.answer(ASKED, c.status, c.body));
+            flush();
+            shoot(c.scene, size);
+        }
+    }
+}
+
+TEST_F(HomeScreens, ToolsLobbyAndChatReachedFromTheMenu) {
+    for (QSize size : SHAPES) {
+        SCOPED_TRACE(size.width());
+        open_with_chat(size);
+        ASSERT_TRUE(press("MENU_SETTINGS"));
+        ASSERT_TRUE(press("SETTINGS_TOOLS"));
+        shoot("tools", size);
+        ASSERT_TRUE(press("BACK"));
+
+        ASSERT_TRUE(press("MENU_MULTIPLAYER"));
+        for (int i = 0; i < 20; ++i) {
+            flush();
+            if (http_.answer("/v1/play", 200, R"({"protocol":1,"ruleset":"sealed-orders-1"})"))
+                continue;
+            if (http_.answer("GET https://a.test:8898/v1/lobbies$", 200,
+                             R"({"lobbies":[{"id":"L8","name":"Bo","players":2,"seats":4,
+                                 "preset":"skirmish"}],"invites":[]})"))
+                continue;
+            if (http_.answer("GET https://a.test:8898/v1/matches$", 200, R"({"matches":[]})"))
+                continue;
+            break;
+        }
+        shoot("multiplayer", size);
+        KitButton* back = LobbyTest::button(home_.get(), LobbyTest::tr("BACK"));
+        ASSERT_TRUE(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        flush();
+
+        ASSERT_TRUE(press("MENU_CHAT"));
+        http_.answer("/v1/blocks", 200, R"({"blocked":[]})");
+        while (http_.answer("wait=0", 200,
+                            R"({"messages":)" + LobbyTest::messages_json(5, "p1") + "}")) {
+            // The room scrolls to its end once its column is laid out.
+            QCoreApplication::processEvents();
+            flush();
+        }
+        shoot("chat", size);
     }
 }
 

@@ -24,18 +24,8 @@ const char* PACKET_OF = R"({"match":"m1","seat":1,"round":1,"names":["Ann","Bo"]
 
 class HomeWiring : public HomeFixture::HomeChat {
   protected:
-    void SetUp() override {
-        HomeChat::SetUp();
-        play_ = std::make_unique<PlayClient>(ports_, *chat_);
-        ui_clock_.end_frame();
-    }
-    void TearDown() override {
-        HomeChat::TearDown();
-        play_.reset();
-    }
     HomeServices services() {
         HomeServices s = HomeChat::services();
-        s.play = play_.get();
         s.run_reference = [this] {
             ++runs_;
             return reference_;
@@ -78,7 +68,6 @@ class HomeWiring : public HomeFixture::HomeChat {
         return line ? line->property("state_key").toString() : QString();
     }
 
-    std::unique_ptr<PlayClient> play_;
     Value reference_ = {{"hashes", Value::array({std::string(64, 'a')})},
                         {"errors", Value::array()}};
     int runs_ = 0;
