@@ -59,8 +59,9 @@ int main(int argc, char** argv) {
         ScreenMakers makers;
         makers.home = [&services](const Value& content) -> Screen* {
             HomeServices home = services.home(content);
+            // Without a display there is no GL to draw the table with, and nothing to see it.
             home.backdrop = [](const Value& c, QWidget* p) -> QWidget* {
-                return new MenuBackdrop(c, p);
+                return Device::has_display() ? new MenuBackdrop(c, p) : nullptr;
             };
             return new HomeScreen(content, home);
         };
