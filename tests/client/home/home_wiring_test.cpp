@@ -249,4 +249,15 @@ TEST_F(HomeWiring, WithoutADisplayNoCheckStarts) {
     EXPECT_TRUE(find("UPDATE_CHECK")->isEnabled());
 }
 
+TEST_F(HomeWiring, FreeingTheScreenCancelsTheCheckInFlight) {
+    open_home();
+    TestPorts::RecordingTransport::Sent* asked = http_.find("updates.test/version.json");
+    ASSERT_TRUE(asked);
+    const uint64_t id = asked->id;
+    home_.reset();
+    flush();
+    for (const auto& sent : http_.log)
+        if (sent.id == id) EXPECT_TRUE(sent.cancelled);
+}
+
 }  // namespace
