@@ -2,6 +2,7 @@
 // display.
 #include <gtest/gtest.h>
 
+#include "client/home/menu_backdrop.h"
 #include "tests/client/home/home_fixture.h"
 #include "tests/client/home/lobby_fixture.h"
 #include "tests/support/screenshot.h"
@@ -165,6 +166,37 @@ TEST_F(HomeScreens, ToolsLobbyAndChatReachedFromTheMenu) {
             flush();
         }
         shoot("chat", size);
+    }
+}
+
+// The menu as the program shows it: over the 3D table of its backdrop.
+class GlHomeScreens : public HomeScreens {
+  protected:
+    HomeScreen& open_over_backdrop(QSize size) {
+        ScreenShape::fit_size(size);
+        HomeServices s = services();
+        s.backdrop = [](const Value& c, QWidget* parent) -> QWidget* {
+            return new MenuBackdrop(c, parent);
+        };
+        home_ = std::make_unique<HomeScreen>(HomeFixture::content(), s);
+        home_->resize(size);
+        home_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(home_.get()));
+        flush();
+        return *home_;
+    }
+};
+
+TEST_F(GlHomeScreens, TheMenuOverTheBackdrop) {
+    for (QSize size : SHAPES) {
+        SCOPED_TRACE(size.width());
+        HomeScreen& home = open_over_backdrop(size);
+        auto* backdrop = qobject_cast<MenuBackdrop*>(home.findChild<QWidget*>("backdrop"));
+        ASSERT_TRUE(backdrop);
+        EXPECT_EQ(backdrop->room(), size.width() > size.height() ? 680.0 : 0.0);
+        ASSERT_TRUE(http_.answer("GET https://updates.test/", 404));
+        flush();
+        shoot("menu_backdrop", size);
     }
 }
 
