@@ -186,6 +186,10 @@ TEST_F(HomeWiring, AnOnlineMatchOpenedInTheLobbyLeavesTheHomeScreen) {
     auto session = chosen[0][0].value<std::shared_ptr<MatchSession>>();
     ASSERT_TRUE(session);
     EXPECT_TRUE(session->is_online());
+    // The shell frees the home screen; the match keeps its poll.
+    home_.reset();
+    flush();
+    EXPECT_TRUE(play_->polling());
 }
 
 TEST_F(HomeWiring, TheVersionLineFollowsTheUpdateCheck) {
