@@ -9,6 +9,7 @@
 #include "client/app/app_services.h"
 #include "client/app/shell.h"
 #include "client/home/home_screen.h"
+#include "client/home/menu_backdrop.h"
 #include "client/home/splash_screen.h"
 #include "client/home/style_proof.h"
 #include "client/match/match_screen.h"
@@ -57,7 +58,12 @@ int main(int argc, char** argv) {
         AppServices services;
         ScreenMakers makers;
         makers.home = [&services](const Value& content) -> Screen* {
-            return new HomeScreen(content, services.home(content));
+            HomeServices home = services.home(content);
+            // Without a display there is no GL to draw the table with, and nothing to see it.
+            home.backdrop = [](const Value& c, QWidget* p) -> QWidget* {
+                return Device::has_display() ? new MenuBackdrop(c, p) : nullptr;
+            };
+            return new HomeScreen(content, home);
         };
         makers.proof = [] { return new StyleProof; };
         makers.match = [&services](std::shared_ptr<MatchSession> s,

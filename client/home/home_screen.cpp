@@ -1,5 +1,5 @@
-// The home screen: its start, the mode switch and the main menu; the sheets of new-match
-// setup, stored matches, adoption and records follow in that order.
+// The home screen: its start, the mode switch, the main menu and its child screens; the sheets
+// of new-match setup, stored matches, adoption and records follow in that order.
 #include "client/home/home_screen.h"
 
 #include <algorithm>
@@ -12,8 +12,12 @@
 #include <QVBoxLayout>
 
 #include "client/app/screen_shape.h"
+#include "client/home/chat_screen.h"
 #include "client/home/claim_picker.h"
+#include "client/home/multiplayer_screen.h"
 #include "client/home/settings_screen.h"
+#include "client/home/tools_sheet.h"
+#include "client/home/updater.h"
 #include "client/home/wrap_button.h"
 #include "client/sfx/sfx.h"
 #include "client/ui/kit_box.h"
@@ -150,6 +154,8 @@ HomeScreen::HomeScreen(const Value& content, const HomeServices& services, QWidg
 
 HomeScreen::~HomeScreen() {
     if (chat_changed_ != 0 && services_.chat) services_.chat->changed.disconnect(chat_changed_);
+    // Cancels a check in flight before the screen it reports to is gone.
+    delete updater_;
 }
 
 // --- start and the mode switch ---------------------------------------------------------------
@@ -170,7 +176,8 @@ void HomeScreen::_start() {
     backdrop_->setObjectName(QStringLiteral("backdrop"));
     backdrop_->show();
     Sfx::music(QStringLiteral("menu"));
-    root_ = new QWidget(this);
+    // The 2D layers lie in the backdrop's own widget, over its table.
+    root_ = new QWidget(backdrop_);
     root_->setObjectName(QStringLiteral("home_root"));
     auto* box = new QVBoxLayout(root_);
     box->setContentsMargins(0, 0, 0, 0);
@@ -181,10 +188,20 @@ void HomeScreen::_start() {
             if (mode_ == key_of(MENU)) _draw();
         });
     }
+    if (services_.ports) {
+        std::vector<std::string> servers = services_.update_servers;
+        if (servers.empty()) servers.assign(Updater::SERVERS.begin(), Updater::SERVERS.end());
+        updater_ = new Updater(*services_.ports, std::move(servers), 1.0, this);
+        connect(updater_, &Updater::changed, this, [this] {
+            if (mode_ == key_of(MENU)) _draw();
+        });
+    }
     wide_ = ScreenShape::of(this);
     _layout_layers();
     _draw();
-    if (Device::has_display() && services_.chat) {
+    if (!Device::has_display()) return;
+    if (updater_) updater_->check();
+    if (services_.chat) {
         QPointer<HomeScreen> self(this);
         UiClock::shared().end_of_frame([self] {
             if (self && self->services_.chat) self->services_.chat->peek();
@@ -200,14 +217,15 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
     if (wide == wide_) return;
     wide_ = wide;
     // A child screen stays as it stands, with its state and typed text; it follows its size.
-    if (child_) return;
+    // So does a tools sheet between its running line and the check's result.
+    if (child_ || (tools_sheet() && tools_sheet()->running())) return;
     _draw();
 }
 
 void HomeScreen::_layout_layers() {
     if (backdrop_) backdrop_->setGeometry(rect());
     if (root_) {
-        root_->setGeometry(rect());
+        root_->setGeometry(backdrop_ ? backdrop_->rect() : rect());
         root_->raise();
     }
 }
@@ -220,6 +238,8 @@ void HomeScreen::rebuild() {
         settings->rebuild();
         return;
     }
+    // The lobby and the chat room keep their typed text and draw anew at their next change.
+    if (child_ || (tools_sheet() && tools_sheet()->running())) return;
     _draw();
 }
 
@@ -253,6 +273,7 @@ void HomeScreen::_draw(bool keep_armed) {
     if (!keep_armed) armed_delete_.clear();
     UiKit::clear(root_);
     child_ = nullptr;
+    tools_ = nullptr;
     if (mode_ == key_of(NEW)) {
         _build_new();
     } else if (mode_ == key_of(FACTIONS)) {
@@ -265,9 +286,13 @@ void HomeScreen::_draw(bool keep_armed) {
         _build_records();
     } else if (mode_ == key_of(SETTINGS)) {
         _build_settings();
+    } else if (mode_ == key_of(MORE)) {
+        _build_more();
+    } else if (mode_ == key_of(MULTIPLAYER) && services_.play && services_.chat) {
+        _build_multiplayer();
+    } else if (mode_ == key_of(CHAT) && services_.chat) {
+        _build_chat();
     } else {
-        // "more", "multiplayer" and "chat" come with the tools sheet, the lobby and the chat
-        // room; until then they show the menu, as any unknown mode does.
         _build_menu();
     }
 }
@@ -348,7 +373,7 @@ void HomeScreen::_build_menu() {
     col->add(key_button("MENU_CAMPAIGN", _act([this] { set_mode(NEW); }), entry.is_null()));
     KitButton* multiplayer =
         col->add(key_button("MENU_MULTIPLAYER", _act([this] { set_mode(MULTIPLAYER); })));
-    multiplayer->setEnabled(false);  // the lobby screen is not built yet
+    multiplayer->setEnabled(services_.play && services_.chat);
 
     KitBox* three = col->add(UiKit::row(12));
     three->add(key_button("MENU_RECORDS", _act([this] { set_mode(RECORDS); })), 1);
@@ -358,21 +383,40 @@ void HomeScreen::_build_menu() {
                                            true, {{"count", unread}}),
                                 1)
                    : three->add(key_button("MENU_CHAT", _act([this] { set_mode(CHAT); })), 1);
-    chat->setEnabled(false);  // the chat room is not built yet
+    chat->setEnabled(services_.chat != nullptr);
     three->add(key_button("MENU_SETTINGS", _act([this] { set_mode(SETTINGS); })), 1);
     _build_version_line(col);
     col->add(UiKit::spacer(bottom));
 }
 
 void HomeScreen::_build_version_line(KitBox* column) {
+    const Updater::State state = updater_ ? updater_->state() : Updater::State::IDLE;
+    const Value& latest = updater_ ? updater_->latest() : Val::empty_map();
     const Value values = {{"version", std::string(BuildInfo::version())},
-                          {"build", BuildInfo::build()},
-                          {"name", ""},
-                          {"notes", ""}};
+                          {"build", Updater::build()},
+                          {"name", Val::get_text(latest, "name")},
+                          {"notes", Val::get_text(latest, "notes")}};
     KitBox* row = column->add(UiKit::row(12));
-    row->add(keyed(UiKit::label(t("HOME_SUBTITLE", values), UiKit::FINE, UiKit::DIM, true),
-                   QStringLiteral("HOME_SUBTITLE")),
-             1);
+    const QString state_key = QStringLiteral("UPDATE_") + Updater::state_name(state);
+    KitLabel* line =
+        UiKit::label(t("HOME_SUBTITLE", values) + QLatin1Char('\n') + UiKit::t(state_key, values),
+                     UiKit::FINE, UiKit::DIM, true);
+    line->setProperty("state_key", state_key);
+    row->add(keyed(line, QStringLiteral("HOME_SUBTITLE")), 1, Qt::AlignVCenter);
+    if (!updater_) return;
+    const bool available = state == Updater::State::AVAILABLE;
+    KitButton* button =
+        key_button(available ? "UPDATE_GET" : "UPDATE_CHECK", _act([this, available] {
+                       if (available)
+                           updater_->install();
+                       else
+                           updater_->check();
+                   }),
+                   available);
+    button->set_text_size(UiKit::SMALL);
+    button->setMinimumWidth(UiKit::px(250));
+    button->setEnabled(state != Updater::State::CHECKING);
+    row->add(button, 0, Qt::AlignVCenter);
 }
 
 // --- the settings child screen ------------------------------------------------------------
@@ -385,8 +429,63 @@ void HomeScreen::_build_settings() {
     connect(settings, &SettingsScreen::closed, this, [this] {
         if (!left_) set_mode(MENU);
     });
-    // The tools action comes with the tools sheet ("more").
-    settings->open(UiKit::safe_padding(this));
+    settings->open(UiKit::safe_padding(this), _act([this] { set_mode(MORE); }));
+}
+
+// --- the tools sheet, the lobby and the chat room -------------------------------------------
+
+ToolsSheet* HomeScreen::tools_sheet() const {
+    return qobject_cast<ToolsSheet*>(tools_.data());
+}
+
+void HomeScreen::_leave_by(void (Screen::*signal)()) {
+    if (left_) return;
+    left_ = true;
+    Q_EMIT(this->*signal)();
+}
+
+void HomeScreen::_build_more() {
+    auto* tools = new ToolsSheet(content_, services_.run_reference, root_);
+    tools->setObjectName(QStringLiteral("tools"));
+    root_->layout()->addWidget(tools);
+    tools_ = tools;
+    connect(tools, &ToolsSheet::check_changed, this,
+            [this](const QString& text) { check_text_ = text; });
+    connect(tools, &ToolsSheet::closed, this, [this] {
+        if (!left_) set_mode(MENU);
+    });
+    connect(tools, &ToolsSheet::proof_chosen, this, [this] { _leave_by(&Screen::proof_chosen); });
+    connect(tools, &ToolsSheet::preview_chosen, this,
+            [this] { _leave_by(&Screen::preview_chosen); });
+    tools->open(UiKit::safe_padding(this), check_text_);
+}
+
+void HomeScreen::_build_multiplayer() {
+    auto* lobby = new MultiplayerScreen(root_);
+    lobby->setObjectName(QStringLiteral("multiplayer"));
+    root_->layout()->addWidget(lobby);
+    child_ = lobby;
+    connect(lobby, &MultiplayerScreen::closed, this, [this] {
+        if (!left_) set_mode(MENU);
+    });
+    connect(lobby, &MultiplayerScreen::match_chosen, this,
+            [this](std::shared_ptr<MatchSession> session) {
+                if (left_ || !session) return;
+                left_ = true;
+                Q_EMIT match_chosen(std::move(session));
+            });
+    lobby->open(content_, *services_.play, *services_.chat, UiKit::safe_padding(this));
+}
+
+void HomeScreen::_build_chat() {
+    auto* room = new ChatScreen(root_);
+    room->setObjectName(QStringLiteral("chat"));
+    root_->layout()->addWidget(room);
+    child_ = room;
+    connect(room, &ChatScreen::closed, this, [this] {
+        if (!left_) set_mode(MENU);
+    });
+    room->open(*services_.chat, UiKit::safe_padding(this));
 }
 
 // --- new-match setup ----------------------------------------------------------------------------

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +24,8 @@ class LocalSession;
 class PlayClient;
 class QShowEvent;
 class SaveIndex;
+class ToolsSheet;
+class Updater;
 struct NetPorts;
 
 // What the home screen is given rather than takes: the ports, the held listing of saves and
@@ -34,6 +38,10 @@ struct HomeServices {
     // Makes the backdrop under the menu as a child of the given parent; null gives a plain
     // solid layer. The screen asks it for its room through an invokable `set_room(double)`.
     std::function<QWidget*(const Value& content, QWidget* parent)> backdrop;
+    // The update servers' base addresses, asked in order; empty: the shipped ones.
+    std::vector<std::string> update_servers;
+    // Plays the reference match for the tools sheet's check; null: the real one on the content.
+    std::function<Value()> run_reference;
 };
 
 class HomeScreen : public Screen {
@@ -82,8 +90,15 @@ class HomeScreen : public Screen {
     bool built() const { return started_; }
     // The notice line shown on the current sheet ("" for none), already translated.
     const QString& notice() const { return notice_; }
-    // The widget of the mode's child screen (settings), null in the other modes.
+    // The widget of the mode's child screen (settings, lobby, chat room), null in the other
+    // modes.
     QWidget* child_screen() const { return child_; }
+    // The tools sheet while the mode is "more", else null.
+    ToolsSheet* tools_sheet() const;
+    // The last self-check line, kept for as long as the screen ("" until a check ran).
+    const QString& check_text() const { return check_text_; }
+    // Null when the screen was given no ports.
+    Updater* updater() const { return updater_; }
 
     // {"factions", "human", "preset", "level", "lords"} for `create` of LocalSession.
     static Value start_plan(const Value& content, const Choices& choices, bool tutorial);
@@ -122,6 +137,11 @@ class HomeScreen : public Screen {
     void _build_adopt();
     void _build_records();
     void _build_settings();
+    void _build_more();
+    void _build_multiplayer();
+    void _build_chat();
+    // Emits a screen-leaving signal of the tools sheet once.
+    void _leave_by(void (Screen::*signal)());
 
     // Actions.
     void _start_match(bool tutorial);
@@ -143,6 +163,7 @@ class HomeScreen : public Screen {
     QString adopt_id_;
     QString armed_delete_;  // the match id whose delete waits for a second press
     QString notice_;
+    QString check_text_;
     bool wide_ = false;
     bool started_ = false;
     bool left_ = false;  // a signal went out: no further press counts
@@ -150,4 +171,6 @@ class HomeScreen : public Screen {
     QPointer<QWidget> backdrop_;
     QWidget* root_ = nullptr;
     QPointer<QWidget> child_;
+    QPointer<QWidget> tools_;
+    Updater* updater_ = nullptr;
 };

@@ -18,8 +18,8 @@ class ToolsSheet : public QWidget {
     // Plays the reference match and gives its RunSummary.
     using Runner = std::function<Value()>;
 
-    // The world preview's button stays disabled until the preview screen exists.
-    static constexpr bool PREVIEW_READY = false;
+    // Whether the world preview's button is live (the preview screen exists).
+    static constexpr bool PREVIEW_READY = true;
 
     // `content` is not owned and outlives the sheet; a null `runner` plays the reference match
     // of `MatchRunner` on it.

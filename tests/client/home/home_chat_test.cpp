@@ -13,21 +13,21 @@ TEST_F(HomeChat, AnotherPlayersMessageShowsAsUnreadAfterThePeek) {
     EXPECT_EQ(text_of("MENU_CHAT").toStdString(), "Chat");
     EXPECT_FALSE(find("MENU_CHAT")->active());
     // The one short read of the room, asked at the end of the first frame.
-    ASSERT_TRUE(http_.find("GET"));
-    EXPECT_EQ(http_.find("GET")->request.url.find("wait=20"), std::string::npos);
-    ASSERT_TRUE(http_.answer("GET", 200, messages("p2")));
+    ASSERT_TRUE(http_.find(CHAT_GET));
+    EXPECT_EQ(http_.find(CHAT_GET)->request.url.find("wait=20"), std::string::npos);
+    ASSERT_TRUE(http_.answer(CHAT_GET, 200, messages("p2")));
     flush();
     ASSERT_TRUE(find("MENU_CHAT_UNREAD"));
     EXPECT_EQ(text_of("MENU_CHAT_UNREAD").toStdString(), "Chat (1)");
     EXPECT_TRUE(find("MENU_CHAT_UNREAD")->active());
-    EXPECT_FALSE(find("MENU_CHAT_UNREAD")->isEnabled());  // until the chat room exists
+    EXPECT_TRUE(find("MENU_CHAT_UNREAD")->isEnabled());
 }
 
 TEST_F(HomeChat, OwnMessagesAreNotUnreadAndAFreedScreenHearsNothing) {
     const size_t listeners = chat_->changed.size();
     open_with_chat();
     EXPECT_EQ(chat_->changed.size(), listeners + 1);
-    ASSERT_TRUE(http_.answer("GET", 200, messages("p1")));
+    ASSERT_TRUE(http_.answer(CHAT_GET, 200, messages("p1")));
     flush();
     EXPECT_TRUE(find("MENU_CHAT"));
     home_.reset();
@@ -35,7 +35,7 @@ TEST_F(HomeChat, OwnMessagesAreNotUnreadAndAFreedScreenHearsNothing) {
     EXPECT_EQ(chat_->changed.size(), listeners);
     chat_->peek();
     ui_clock_.end_frame();
-    ASSERT_TRUE(http_.answer("GET", 200, messages("p2")));  // would reach the freed screen
+    ASSERT_TRUE(http_.answer(CHAT_GET, 200, messages("p2")));  // would reach the freed screen
     EXPECT_EQ(chat_->unread(), 1);
 }
 

@@ -22,6 +22,7 @@
 #include "net/chat_client.h"
 #include "net/local_session.h"
 #include "net/match_store.h"
+#include "net/play_client.h"
 #include "net/save_index.h"
 #include "platform/device.h"
 #include "platform/user_data_dir.h"
@@ -165,9 +166,13 @@ class HomeTest : public ::testing::Test {
     std::unique_ptr<HomeScreen> home_;
 };
 
-// The home screen with a chat client on a recording transport and a stored profile.
+// The home screen with the chat and play clients on a recording transport and a stored profile;
+// its update check asks a server of its own on the same transport.
 class HomeChat : public HomeTest {
   protected:
+    static constexpr const char* CHAT_GET = "GET https://a.test:8898";
+    static constexpr const char* UPDATES = "https://updates.test/";
+
     void SetUp() override {
         HomeTest::SetUp();
         Device::use_profile(Device::Profile{});  // a desktop with a display
@@ -180,16 +185,20 @@ class HomeChat : public HomeTest {
         keys_.value = "tok-123";
         chat_ = std::make_unique<ChatClient>(ports_);
         chat_->set_servers({"https://a.test:8898"});
+        play_ = std::make_unique<PlayClient>(ports_, *chat_);
         ui_clock_.end_frame();
     }
     void TearDown() override {
         HomeTest::TearDown();
+        play_.reset();
         chat_.reset();
         Device::use_profile({});
     }
     HomeServices services() {
         HomeServices s = HomeTest::services();
         s.chat = chat_.get();
+        s.play = play_.get();
+        s.update_servers = {UPDATES};
         return s;
     }
     HomeScreen& open_with_chat(QSize size = {720, 1280}) {
@@ -210,6 +219,7 @@ class HomeChat : public HomeTest {
     TestPorts::MemoryCredentials keys_;
     TestPorts::CountingSound sound_;
     std::unique_ptr<ChatClient> chat_;
+    std::unique_ptr<PlayClient> play_;
 };
 
 }  // namespace HomeFixture

@@ -58,6 +58,7 @@ TEST_F(LoopbackHome, AnotherPlayersMessageShowsAfterThePeek) {
     HomeServices services;
     services.ports = &me->ports;
     services.chat = me->chat.get();
+    services.update_servers = {server->base() + "/"};  // never the shipped servers from a test
     const size_t listeners = me->chat->changed.size();
     ScreenShape::fit_size({720, 1280});
     home = std::make_unique<HomeScreen>(TestData::shipped_content(), services);

@@ -2,7 +2,9 @@
 // display.
 #include <gtest/gtest.h>
 
+#include "client/home/menu_backdrop.h"
 #include "tests/client/home/home_fixture.h"
+#include "tests/client/home/lobby_fixture.h"
 #include "tests/support/screenshot.h"
 
 namespace {
@@ -60,7 +62,7 @@ TEST_F(HomeScreens, MenuEmptyAndWithContinueAndUnreadChat) {
     for (QSize size : SHAPES) {
         SCOPED_TRACE(size.width());
         open_with_chat(size);
-        ASSERT_TRUE(http_.answer("GET", 200, messages("p2")));
+        ASSERT_TRUE(http_.answer(CHAT_GET, 200, messages("p2")));
         flush();
         shoot("menu_continue", size);
     }
@@ -99,6 +101,102 @@ TEST_F(HomeScreens, RecordsAndSettings) {
         shoot("records", size);
         home.set_mode(HomeScreen::SETTINGS);
         shoot("settings", size);
+    }
+}
+
+TEST_F(HomeScreens, TheVersionLineInEachState) {
+    const std::string ASKED = "GET https://updates.test/version.json?t=";
+    struct Case {
+        const char* scene;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"version_available", 200,
+         R"({"build": 42, "apk": "so-42.apk", "name": "0.2.0 Harbour",
+             "notes": "New lords for the Gale and a faster lobby."})"},
+        {"version_current", 200, R"({"build": 0, "apk": "so.apk"})"},
+        {"version_unreachable", 404, ""},
+    };
+    for (const Case& c : cases) {
+        for (QSize size : SHAPES) {
+            SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(size.width()));
+            open_with_chat(size);
+            ASSERT_TRUE(http_.answer(ASKED, c.status, c.body));
+            flush();
+            shoot(c.scene, size);
+        }
+    }
+}
+
+TEST_F(HomeScreens, ToolsLobbyAndChatReachedFromTheMenu) {
+    for (QSize size : SHAPES) {
+        SCOPED_TRACE(size.width());
+        open_with_chat(size);
+        ASSERT_TRUE(press("MENU_SETTINGS"));
+        ASSERT_TRUE(press("SETTINGS_TOOLS"));
+        shoot("tools", size);
+        ASSERT_TRUE(press("BACK"));
+
+        ASSERT_TRUE(press("MENU_MULTIPLAYER"));
+        for (int i = 0; i < 20; ++i) {
+            flush();
+            if (http_.answer("/v1/play", 200, R"({"protocol":1,"ruleset":"sealed-orders-1"})"))
+                continue;
+            if (http_.answer("GET https://a.test:8898/v1/lobbies$", 200,
+                             R"({"lobbies":[{"id":"L8","name":"Bo","players":2,"seats":4,
+                                 "preset":"skirmish"}],"invites":[]})"))
+                continue;
+            if (http_.answer("GET https://a.test:8898/v1/matches$", 200, R"({"matches":[]})"))
+                continue;
+            break;
+        }
+        shoot("multiplayer", size);
+        KitButton* back = LobbyTest::button(home_.get(), LobbyTest::tr("BACK"));
+        ASSERT_TRUE(back);
+        QTest::mouseClick(back, Qt::LeftButton);
+        flush();
+
+        ASSERT_TRUE(press("MENU_CHAT"));
+        http_.answer("/v1/blocks", 200, R"({"blocked":[]})");
+        while (http_.answer("wait=0", 200,
+                            R"({"messages":)" + LobbyTest::messages_json(5, "p1") + "}")) {
+            // The room scrolls to its end once its column is laid out.
+            QCoreApplication::processEvents();
+            flush();
+        }
+        shoot("chat", size);
+    }
+}
+
+// The menu as the program shows it: over the 3D table of its backdrop.
+class GlHomeScreens : public HomeScreens {
+  protected:
+    HomeScreen& open_over_backdrop(QSize size) {
+        ScreenShape::fit_size(size);
+        HomeServices s = services();
+        s.backdrop = [](const Value& c, QWidget* parent) -> QWidget* {
+            return new MenuBackdrop(c, parent);
+        };
+        home_ = std::make_unique<HomeScreen>(HomeFixture::content(), s);
+        home_->resize(size);
+        home_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(home_.get()));
+        flush();
+        return *home_;
+    }
+};
+
+TEST_F(GlHomeScreens, TheMenuOverTheBackdrop) {
+    for (QSize size : SHAPES) {
+        SCOPED_TRACE(size.width());
+        HomeScreen& home = open_over_backdrop(size);
+        auto* backdrop = qobject_cast<MenuBackdrop*>(home.findChild<QWidget*>("backdrop"));
+        ASSERT_TRUE(backdrop);
+        EXPECT_EQ(backdrop->room(), size.width() > size.height() ? 680.0 : 0.0);
+        ASSERT_TRUE(http_.answer("GET https://updates.test/", 404));
+        flush();
+        shoot("menu_backdrop", size);
     }
 }
 
