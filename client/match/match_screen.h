@@ -21,6 +21,7 @@
 class ForcesBar;
 class HexMapView;
 class KitPanel;
+class MapAnimator;
 class MatchSelection;
 class NavRail;
 class QScrollArea;
@@ -70,7 +71,9 @@ class MatchScreen : public Screen {
     Hud& hud() { return hud_; }
     bool wide() const { return wide_; }
     void set_wide(bool wide) { wide_ = wide; }
-    bool animating() const { return false; }
+    MapAnimator* animator() const { return animator_; }
+    // A round animation is playing: taps are ignored and the layout is held.
+    bool animating() const;
     bool opened() const { return opened_; }
     const QString& note() const { return note_; }
     bool save_failed() const { return save_failed_; }
@@ -139,6 +142,12 @@ class MatchScreen : public Screen {
     void _on_failed(const std::string& code);
     void _save_draft();
 
+    // The round animation.
+    void _wire_animation();
+    void _stop_playback();
+    void _set_anim_hud(bool animating);
+    void _on_animation_finished();
+
     // The HUD.
     void _fill_turn_bar();
     void _fill_rail();
@@ -156,6 +165,7 @@ class MatchScreen : public Screen {
     MatchSelection* selection_;
     HexMapView* table_ = nullptr;
     TableCamera* camera_ = nullptr;
+    MapAnimator* animator_ = nullptr;
     Hud hud_;
     QPointer<QWidget> overlay_;
     int64_t me_ = 0;
