@@ -2,6 +2,7 @@
 // session: the round animation from the commit-time snapshot with the HUD out of its way, then
 // the round report, whose watch button opens the battle replay, whose close brings a fresh
 // report; back and a turn of shape skip the playback.
+#include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -17,6 +18,7 @@
 #include "rules/base/seed_plan.h"
 #include "rules/map/map_index.h"
 #include "tests/client/match/match_screen_fixture.h"
+#include "tests/support/screenshot.h"
 
 namespace {
 
@@ -292,6 +294,64 @@ TEST_F(MatchAnimationTest, EachHotSeatSeesTheResolvedRoundOnceBehindItsCover) {
     settle();
     EXPECT_FALSE(anim().active());
     EXPECT_TRUE(report());
+}
+
+}  // namespace
+
+namespace {
+
+// Pictures under xvfb: a playback frame at a fixed time, then a battle of a later round in the
+// replay mid-step and at its result, upright and sideways.
+struct GlMatchAnimationScreens : MatchAnimationTest {
+    void SetUp() override {
+        if (!Screenshot::on_display()) GTEST_SKIP() << "pictures are taken under xvfb-run";
+        MatchAnimationTest::SetUp();
+    }
+    void shoot(const char* what, QSize size) {
+        settle();
+        for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        settle();
+        Screenshot::expect_matches(
+            Screenshot::grab(*screen),
+            QStringLiteral("match_%1_%2x%3").arg(what).arg(size.width()).arg(size.height()));
+    }
+};
+
+TEST_F(GlMatchAnimationScreens, PlaybackFrameAndReplay) {
+    for (const QSize size : {QSize(720, 1280), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        fake.entropy.draws = {7, 11, 1};
+        make({0}, {"assize", "host", "kiln", "gale"});
+        open(size);
+        ASSERT_TRUE(commit_until_animated());
+        clock.advance(17 + 450);
+        shoot("playback", size);
+        clock.advance(PLAYBACK_MSEC);
+        settle();
+        bool watched = false;
+        for (int round = 0; round < 30 && !watched && !local->is_finished(); ++round) {
+            ASSERT_TRUE(report());
+            clock.advance(400);  // past the report's fade
+            if (press(overlay(), QStringLiteral("DISPATCH_WATCH"))) {
+                watched = true;
+                break;
+            }
+            to_map();
+            commit_as_bot();
+            clock.advance(PLAYBACK_MSEC);
+            settle();
+        }
+        ASSERT_TRUE(watched);
+        auto* replay = qobject_cast<BattleReplay*>(overlay());
+        ASSERT_TRUE(replay);
+        clock.advance(1900);
+        shoot("replay_step", size);
+        ASSERT_TRUE(press(replay, QStringLiteral("REPLAY_SKIP")));
+        shoot("replay_result", size);
+        screen.reset();
+        session.reset();
+        flush();
+    }
 }
 
 }  // namespace
