@@ -45,6 +45,9 @@ void MatchScreen::_present_round_start() {
         const Value beats =
             MapAnimator::extract_beats(turn_->events(), cells, turn_->view(), &turn_->index());
         if (!beats.empty()) {
+            // An online seat's waiting cover would hide the playback and offer to change
+            // orders of a round already resolved.
+            set_overlay(nullptr);
             _set_anim_hud(true);
             // A playback that cannot start or schedule anything finishes inside `play`.
             animator_->play(table_, camera_, layer(), beats, speed, padding(), false, me_,

@@ -264,6 +264,62 @@ TEST_F(MatchAnimationTest, NoPlaybackWithoutSpeedOrDisplayAndTheReportComesAtOnc
     }
 }
 
+// A session that looks online to the screen: a commit only uploads, and the round resolves
+// later, when the test says so, with the session's signal.
+class UploadingSession : public MatchSession {
+  public:
+    explicit UploadingSession(std::shared_ptr<LocalSession> inner) : inner_(std::move(inner)) {}
+    std::vector<int64_t> human_seats() const override { return inner_->human_seats(); }
+    Value view(int64_t p) const override { return inner_->view(p); }
+    Value events(int64_t p) const override { return inner_->events(p); }
+    std::shared_ptr<Value> draft(int64_t p) override { return inner_->draft(p); }
+    bool has_committed(int64_t) const override { return uploaded_; }
+    bool commit(int64_t) override {
+        uploaded_ = true;
+        return false;
+    }
+    bool is_online() const override { return true; }
+    std::vector<std::string> waiting_names() const override { return {"Bo"}; }
+    void uncommit() override { uploaded_ = false; }
+    void resolve() {
+        uploaded_ = false;
+        inner_->commit(0);
+        round_resolved.emit();
+    }
+
+  private:
+    std::shared_ptr<LocalSession> inner_;
+    bool uploaded_ = false;
+};
+
+TEST_F(MatchAnimationTest, AnOnlineRoundClearsTheWaitingCoverForItsPlayback) {
+    fake.entropy.draws = {7, 11, 1};
+    make({0}, {"assize", "host", "kiln", "gale"});
+    auto uploading = std::make_shared<UploadingSession>(local);
+    ScreenShape::fit_size(QSize(720, 1280));
+    screen = std::make_unique<MatchScreen>(uploading, content());
+    screen->resize(720, 1280);
+    screen->show();
+    settle();
+    to_map();
+    commit_as_bot();
+    ASSERT_TRUE(overlay());
+    EXPECT_FALSE(report()) << "the waiting cover";
+    uploading->resolve();
+    settle();
+    ASSERT_FALSE(beats_from_snapshot().empty());
+    ASSERT_TRUE(anim().active());
+    EXPECT_EQ(overlay(), nullptr) << "the cover made way for the playback";
+    EXPECT_TRUE(hud_hidden());
+    expect_pieces_at_snapshot();
+    clock.advance(PLAYBACK_MSEC);
+    settle();
+    EXPECT_TRUE(report());
+    EXPECT_TRUE(hud_shown());
+    screen.reset();
+    flush();
+}
+
 TEST_F(MatchAnimationTest, EachHotSeatSeesTheResolvedRoundOnceBehindItsCover) {
     fake.entropy.draws = {7, 11, 1};
     make({0, 1}, {"assize", "host", "kiln", "gale"});
