@@ -227,6 +227,22 @@ TEST_F(MatchAnimationTest, BackAndATurnOfShapeSkipThePlayback) {
     }
 }
 
+TEST_F(MatchAnimationTest, ASizeChangeOfTheSameShapeKeepsPlayingWithTheLayoutHeld) {
+    fake.entropy.draws = {7, 11, 1};
+    make({0}, {"assize", "host", "kiln", "gale"});
+    open();
+    ASSERT_TRUE(commit_until_animated());
+    const QRect plate = screen->hud().plate->geometry();
+    screen->resize(700, 1240);
+    settle();
+    EXPECT_TRUE(anim().active());
+    EXPECT_EQ(screen->hud().plate->geometry(), plate) << "nothing is placed during the playback";
+    clock.advance(PLAYBACK_MSEC);
+    settle();
+    ASSERT_TRUE(report());
+    EXPECT_EQ(screen->hud().plate->geometry().right() + 1, 700) << "placed again at its end";
+}
+
 TEST_F(MatchAnimationTest, NoPlaybackWithoutSpeedOrDisplayAndTheReportComesAtOnce) {
     struct Case {
         const char* name;
