@@ -241,6 +241,13 @@ TEST_F(MatchAnimationTest, ASizeChangeOfTheSameShapeKeepsPlayingWithTheLayoutHel
     settle();
     ASSERT_TRUE(report());
     EXPECT_EQ(screen->hud().plate->geometry().right() + 1, 700) << "placed again at its end";
+
+    // Leaving the match mid-playback leaves no frame asked for.
+    ASSERT_TRUE(commit_until_animated());
+    screen.reset();
+    flush();
+    clock.advance(PLAYBACK_MSEC);
+    EXPECT_EQ(clock.pending_timers(), 0U);
 }
 
 TEST_F(MatchAnimationTest, NoPlaybackWithoutSpeedOrDisplayAndTheReportComesAtOnce) {
