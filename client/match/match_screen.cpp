@@ -7,6 +7,7 @@
 #include "client/app/game_settings.h"
 #include "client/app/screen_shape.h"
 #include "client/map/hex_map_view.h"
+#include "client/map/map_animator.h"
 #include "client/map/scene/scene_node.h"
 #include "client/map/table_camera.h"
 #include "client/match/dispatch.h"
@@ -78,6 +79,7 @@ void MatchScreen::_open() {
         tap_cell(table_->cell_on_ray(origin, dir));
     });
     connect(camera_, &TableCamera::moved, this, [this] { MatchLayout::place(*this); });
+    _wire_animation();
     wide_ = ScreenShape::of(this);
     MatchLayout::build(*this);
     Sfx::music(QStringLiteral("map"), true);
@@ -144,6 +146,8 @@ void MatchScreen::_save_draft() {
 }
 
 void MatchScreen::_begin_turn(int64_t seat, bool handoff, bool animate) {
+    // Before the table shows the new view: a playback puts its pieces back where it found them.
+    _stop_playback();
     me_ = seat;
     turn_->set_seat(seat);
     if (animate) pending_animation_[seat] = true;
@@ -166,15 +170,6 @@ void MatchScreen::_refresh_view() {
     turn_->view();
     _peek_chat();
     refresh();
-}
-
-void MatchScreen::_present_round_start() {
-    // The flag is consumed whether or not an animation follows. The round animation is not
-    // built yet, so every turn start goes on as one without beats.
-    pending_animation_.erase(me_);
-    _snapshot_army_cells();
-    focus_home();
-    show_dispatch();
 }
 
 void MatchScreen::_snapshot_army_cells() {
@@ -259,11 +254,6 @@ void MatchScreen::show_dispatch() {
     MatchCards::dispatch_sound(turn_->view(), turn_->events(), me_, content_);
 }
 
-void MatchScreen::show_replay(int64_t /*cell*/) {
-    // The battle replay is not built yet: a fresh report stands in for it.
-    show_dispatch();
-}
-
 void MatchScreen::finish_with_bots() {
     save_failed_ = false;
     session_->finish_with_bots();
@@ -281,7 +271,10 @@ void MatchScreen::keyPressEvent(QKeyEvent* event) {
 }
 
 void MatchScreen::_on_back() {
-    if (animating()) return;
+    if (animating()) {
+        animator_->skip();
+        return;
+    }
     if (overlay_) return;
     if (selection_->moving()) {
         cancel_move();
@@ -306,7 +299,7 @@ void MatchScreen::resizeEvent(QResizeEvent* event) {
 void MatchScreen::_shape_changed() {
     const bool wide = ScreenShape::of(this);
     if (wide == wide_) return;
-    // A running round animation would be skipped here; it is not built yet.
+    if (animating()) animator_->skip();
     wide_ = wide;
     settled_ = Value::array();
     refresh();

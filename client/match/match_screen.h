@@ -23,6 +23,7 @@ class ChatStrip;
 class ForcesBar;
 class HexMapView;
 class KitPanel;
+class MapAnimator;
 class MatchSelection;
 class NavRail;
 class QScrollArea;
@@ -77,7 +78,9 @@ class MatchScreen : public Screen {
     Hud& hud() { return hud_; }
     bool wide() const { return wide_; }
     void set_wide(bool wide) { wide_ = wide; }
-    bool animating() const { return false; }
+    MapAnimator* animator() const { return animator_; }
+    // A round animation is playing: taps are ignored and the layout is held.
+    bool animating() const;
     bool opened() const { return opened_; }
     const QString& note() const { return note_; }
     bool save_failed() const { return save_failed_; }
@@ -148,6 +151,12 @@ class MatchScreen : public Screen {
     // One short read of new chat messages while the strip is collapsed.
     void _peek_chat();
 
+    // The round animation.
+    void _wire_animation();
+    void _stop_playback();
+    void _set_anim_hud(bool animating);
+    void _on_animation_finished();
+
     // The HUD.
     void _fill_turn_bar();
     void _fill_rail();
@@ -166,6 +175,7 @@ class MatchScreen : public Screen {
     MatchSelection* selection_;
     HexMapView* table_ = nullptr;
     TableCamera* camera_ = nullptr;
+    MapAnimator* animator_ = nullptr;
     Hud hud_;
     QPointer<QWidget> overlay_;
     int64_t me_ = 0;

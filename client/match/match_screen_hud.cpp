@@ -65,6 +65,8 @@ void MatchScreen::refresh() {
                                 selection_->is_army() ? selection_->id() : -1);
     }
     _fill_card();
+    // A rebuild during the round animation keeps the HUD out of its way.
+    if (animating()) _set_anim_hud(true);
     MatchLayout::place(*this);
     _place_later();
 }
