@@ -2,6 +2,7 @@
 // last look at the table, played from the seat's snapshot, then the round report; and the battle
 // replay opened from that report.
 #include "client/app/game_settings.h"
+#include "client/home/chat_strip.h"
 #include "client/map/hex_map_view.h"
 #include "client/map/map_animator.h"
 #include "client/match/battle_replay.h"
@@ -63,7 +64,8 @@ void MatchScreen::_present_round_start() {
 void MatchScreen::_set_anim_hud(bool animating) {
     if (hud_.plate) hud_.plate->setVisible(!animating);
     if (hud_.dock) hud_.dock->setVisible(wide_ && !animating);
-    const bool side = !animating && !selection_->moving();
+    if (hud_.strip) hud_.strip->setVisible(!animating && !selection_->moving());
+    const bool side = !animating && !selection_->moving() && !strip_open();
     if (hud_.rail_plate) hud_.rail_plate->setVisible(side);
     if (ForcesBar* forces = hud_.forces) forces->setVisible(side);
     if (animating && hud_.card_plate) hud_.card_plate->hide();
