@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "client/match/army_card.h"
@@ -270,6 +271,33 @@ TEST(SheetFixtures, AGreyedControlSaysWhatTheRulesSayOfItsOrder) {
     EXPECT_NE(
         std::find(lines.begin(), lines.end(), "works 6: 'ramparts' cannot be done here (slots)"),
         lines.end());
+}
+
+// An id the view lacks: the sheet shows its note and one BACK, which closes it.
+template <typename Sheet>
+void expect_gone(const char* fixture, const char* note) {
+    SCOPED_TRACE(note);
+    Loaded l(fixture);
+    ASSERT_NE(l.session, nullptr);
+    Sheet sheet;
+    QSignalSpy closed(&sheet, &Sheet::closed);
+    sheet.open(l.view, l.draft.get(), content(), {0, 0}, 999);
+    const QList<KitButton*> buttons = sheet.template findChildren<KitButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first()->objectName(), QStringLiteral("BACK"));
+    bool shown = false;
+    for (KitLabel* label : sheet.template findChildren<KitLabel*>())
+        shown = shown || label->text() == UiKit::t(QString::fromLatin1(note));
+    EXPECT_TRUE(shown);
+    QTest::mouseClick(buttons.first(), Qt::LeftButton);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+// (The settlement sheet's gone state has its own test.)
+TEST(SheetFixtures, AnArmyTheViewLacksShowsTheGoneNote) {
+    UiKit::load_default_translations();
+    expect_gone<ArmyRecruitSheet>("armies.json", "ARMY_RECRUIT_GONE");
+    expect_gone<CharacterSkillsSheet>("armies.json", "SKILLS_GONE");
 }
 
 // The purses of the seat's draft, as the settlement's lords half and the army sheet spend them:
