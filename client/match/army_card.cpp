@@ -147,11 +147,8 @@ void ArmyCard::_status_row(const Value& view, const Value& content, const Value&
                            const Value& order) {
     // Beside four chips a plate of either shape leaves the summary too little room, and a row
     // does not grow for its wrapped lines: it takes its own line, above the chips.
-    QWidget* summary = add(UiKit::label(MatchCards::order_summary(order, view, content),
-                                        UiKit::SMALL, UiKit::TEXT, true));
-    QSizePolicy policy = summary->sizePolicy();
-    policy.setHeightForWidth(true);
-    summary->setSizePolicy(policy);
+    add(UiKit::label(MatchCards::order_summary(order, view, content), UiKit::SMALL, UiKit::TEXT,
+                     true));
     KitBox* row = add(UiKit::row(8));
     const Value& army_rules = Val::get_map(Val::get_map(content, "rules"), "army");
     const int64_t pts = Armies::points(army, content);
