@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -398,8 +399,9 @@ TEST(SheetFixtures, PursesFollowTheDraftAndGreyTheLordsTheyCannotPay) {
 }
 
 // The hex card's wreck notes (kiln salvages at 40 %; seat 2's doctrine builds 10 % cheaper), and
-// the host capital whose garrison list and buildings would give 7 squads where 6 are raised.
-TEST(SheetFixtures, CardsTellWrecksAndTheGarrisonTheRulesRaise) {
+// the host capital whose garrison list and buildings would give 7 squads where 6 are raised; and
+// a captured capital.
+TEST(SheetFixtures, CardsTellWrecksGarrisonsAndCapturedCapitals) {
     UiKit::load_default_translations();
     const QString strider = UiKit::t(QStringLiteral("UNIT_BRASS_STRIDER"));
     struct Case {
@@ -451,6 +453,21 @@ TEST(SheetFixtures, CardsTellWrecksAndTheGarrisonTheRulesRaise) {
         found = found || label->text() == UiKit::t(QStringLiteral("SET_DEFENCE"),
                                                    {{"cover", 4}, {"squads", 6}, {"reach", 3}});
     EXPECT_TRUE(found);
+
+    // Seat 1's capital, taken by seat 0, keeps the host's name and its capital line.
+    Loaded taker("holds.json");
+    ASSERT_NE(taker.session, nullptr);
+    HoldCard taken;
+    taken.show_hold(taker.view, content(), taker.hold(2));
+    QStringList texts;
+    for (QLabel* label : taken.findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(UiKit::t(QStringLiteral("CAPITAL_NAME_HOST"))));
+    EXPECT_TRUE(texts.contains(UiKit::t(QStringLiteral("SET_WHERE_CAPITAL"),
+                                        {{"kind", SettlementScreen::level_name(2).toStdString()},
+                                         {"hex", UiKit::hex_name(57, 10).toStdString()},
+                                         {"seat", 1}})))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(taken.findChild<KitButton*>(QStringLiteral("HOLD_MANAGE")), nullptr);
 }
 
 // The explanation a long press gives, found on its widget by its title.
