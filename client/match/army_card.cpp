@@ -125,7 +125,7 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
             UiKit::BODY, UiKit::TEXT, true));
         return;
     }
-    _status_row(view, content, army, order, wide);
+    _status_row(view, content, army, order);
     if (!recruit_queue.empty()) {
         QStringList names;
         const Value& units = Val::get_map(content, "units");
@@ -144,13 +144,12 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
 }
 
 void ArmyCard::_status_row(const Value& view, const Value& content, const Value& army,
-                           const Value& order, bool wide) {
-    QWidget* summary = UiKit::label(MatchCards::order_summary(order, view, content), UiKit::SMALL,
-                                    UiKit::TEXT, true);
-    // The dock's card is too narrow for the summary beside every chip: it takes its own line.
-    if (wide) add(summary);
+                           const Value& order) {
+    // Beside four chips a plate of either shape leaves the summary too little room, and a row
+    // does not grow for its wrapped lines: it takes its own line, above the chips.
+    add(UiKit::label(MatchCards::order_summary(order, view, content), UiKit::SMALL, UiKit::TEXT,
+                     true));
     KitBox* row = add(UiKit::row(8));
-    if (!wide) row->add(summary, 1);
     const Value& army_rules = Val::get_map(Val::get_map(content, "rules"), "army");
     const int64_t pts = Armies::points(army, content);
     const int64_t cap = Val::get_int(army_rules, "points_cap");
@@ -186,7 +185,7 @@ void ArmyCard::_status_row(const Value& view, const Value& content, const Value&
                                        "EXPLAIN_SUPPLY_TITLE", "EXPLAIN_SUPPLY_BODY_OK",
                                        {{"holds", names.join(QStringLiteral(", ")).toStdString()}});
     supply->setObjectName(QStringLiteral("supply_chip"));
-    if (wide) row->box()->addStretch(1);
+    row->box()->addStretch(1);
 }
 
 void ArmyCard::_actions(const Value& order, bool drafted, const Value& recruit_queue,

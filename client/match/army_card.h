@@ -36,8 +36,8 @@ class ArmyCard : public KitBox {
     void verdict_requested();
 
   private:
-    void _status_row(const Value& view, const Value& content, const Value& army, const Value& order,
-                     bool wide);
+    void _status_row(const Value& view, const Value& content, const Value& army,
+                     const Value& order);
     void _actions(const Value& order, bool drafted, const Value& recruit_queue, int64_t skill_pts);
     void _verdict_button(const Value& view, const Value& content, const Value& army,
                          int64_t drafted_verdict);

@@ -135,8 +135,9 @@ void art_head(KitBox* into, const QString& icon, const QString& title, const QSt
     if (!chip.isEmpty()) row->add(UiKit::chip(chip));
 }
 
-void slot_card(KitBox* into, const QString& text, const QString& button_text = {},
-               std::function<void()> on_press = {}) {
+// The card's button, when it has one.
+KitButton* slot_card(KitBox* into, const QString& text, const QString& button_text = {},
+                     std::function<void()> on_press = {}) {
     KitPanel* card = into->add(UiKit::card());
     auto* col = UiKit::column(8);
     card->layout()->addWidget(col);
@@ -145,7 +146,9 @@ void slot_card(KitBox* into, const QString& text, const QString& button_text = {
         KitButton* b = small_button(button_text, std::move(on_press), true);
         b->setFixedWidth(UiKit::px(SettlementScreen::SIDE_BUTTON + 60));
         col->add(b);
+        return b;
     }
+    return nullptr;
 }
 
 KitPanel::Look solid_look() {
@@ -554,7 +557,8 @@ void SettlementScreen::_detail(KitBox* into, const Value& hold) {
     } else if (plot.kind == "ordered") {
         art_head(into, icon, name);
         slot_card(into, tr_key("SET_SLOT_ORDERED", {{"name", name.toStdString()}}),
-                  tr_key("SET_CANCEL"), [this, hold] { _cancel_work(hold); });
+                  tr_key("SET_CANCEL"), [this, hold] { _cancel_work(hold); })
+            ->setObjectName(QStringLiteral("SET_CANCEL"));
     } else if (plot.kind == "empty") {
         if (_own(hold)) {
             _picker(into, hold, purse);

@@ -120,6 +120,60 @@ TEST_F(SheetFixture, PlotsShowTheTopLevelsSlotsAndOpenWithTheKeep) {
               "empty");
 }
 
+// Plot kinds read left to right: b built, e empty, a digit a plot that level opens.
+std::string plot_row(const Value& hold, const Value& content) {
+    std::string row;
+    for (int64_t i = 0; i < SettlementScreen::plot_count(hold, content); ++i) {
+        const SettlementScreen::PlotState p =
+            SettlementScreen::plot_state(hold, i, Value::object(), true, content);
+        row += p.kind == "built"    ? "b"
+               : p.kind == "empty"  ? "e"
+               : p.kind == "locked" ? std::to_string(p.needs)
+                                    : "?";
+    }
+    return row;
+}
+
+TEST(SettlementPlots, EveryLevelShowsTheMostSlotsAnyLevelHolds) {
+    // Shipped levels hold 2, 3 and 4 slots, a capital 2 more; the odd content's second level
+    // holds more than its third.
+    Value odd = content();
+    odd["settlement"]["levels"][1]["slots"] = 4;
+    odd["settlement"]["levels"][2]["slots"] = 3;
+    const Value two =
+        Value::array({{{"id", "court"}, {"level", 1}}, {{"id", "ley_well"}, {"level", 1}}});
+    Value five = Value::array();
+    for (const char* id : {"court", "ley_well", "ramparts", "tithe_barn", "war_yard"})
+        five.push_back({{"id", id}, {"level", 1}});
+    struct Case {
+        const char* name;
+        const Value& content;
+        int64_t level;
+        int64_t capital_of;
+        Value buildings;
+        const char* row;
+    };
+    const Case cases[] = {
+        {"settlement 1", content(), 1, -1, Value::array(), "ee23"},
+        {"settlement 2", content(), 2, -1, Value::array(), "eee3"},
+        {"settlement 3", content(), 3, -1, Value::array(), "eeee"},
+        {"capital 2", content(), 2, 0, two, "bbeee3"},
+        {"capital 3", content(), 3, 0, two, "bbeeee"},
+        {"a level with fewer slots than the one before", odd, 3, -1, two, "bbe2"},
+        {"more buildings than any level holds", content(), 1, -1, five, "bbbbb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Value hold = {{"id", 9},
+                            {"owner", 0},
+                            {"capital_of", c.capital_of},
+                            {"level", c.level},
+                            {"buildings", c.buildings},
+                            {"work", {{"id", ""}, {"left", 0}}}};
+        EXPECT_EQ(plot_row(hold, c.content), c.row);
+    }
+}
+
 TEST(SettlementNaming, SignsLabelsAndNames) {
     const QString text =
         SettlementScreen::level_text({{"effects", {{"materiel", 0}, {"walls", -5}}}});

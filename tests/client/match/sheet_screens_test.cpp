@@ -8,12 +8,18 @@
 #include <QTest>
 
 #include "client/app/screen_shape.h"
+#include "client/match/army_card.h"
 #include "client/match/army_recruit_sheet.h"
 #include "client/match/army_sheet.h"
 #include "client/match/character_skills_sheet.h"
+#include "client/match/forces_bar.h"
 #include "client/match/forces_screen.h"
 #include "client/match/formation_screen.h"
+#include "client/match/hex_card.h"
+#include "client/match/hold_card.h"
 #include "client/match/order_draft.h"
+#include "client/ui/kit_box.h"
+#include "client/ui/kit_panel.h"
 #include "client/ui/ui_kit.h"
 #include "net/local_session.h"
 #include "rules/map/map_index.h"
@@ -42,12 +48,12 @@ class SheetsScreens : public ::testing::Test {
     }
     void TearDown() override { ScreenShape::fit_size({720, 1280}); }
 
-    void load(const char* name) {
+    void load(const char* name, int64_t seat = 0) {
         session_ = LocalSession::from_save(
             fake_.ports(), TestData::read_fixture(std::string("sheets/") + name), content());
         ASSERT_NE(session_, nullptr);
-        view_ = session_->view(0);
-        draft_ = std::make_unique<OrderDraft>(session_->draft(0), content());
+        view_ = session_->view(seat);
+        draft_ = std::make_unique<OrderDraft>(session_->draft(seat), content());
     }
     const Value& army(int64_t id) { return *Armies::by_id(view_, id); }
     const Value& hold(int64_t id) {
@@ -106,6 +112,47 @@ TEST_F(SheetsScreens, ArmyCardsAndSheets) {
             roster.open(view_, draft_.get(), content(), {0, 0});
             expect_picture(roster, size, QStringLiteral("forces_roster"));
         }
+    }
+}
+
+// The cards of the plate and the forces bar, as the host sees its crowded capital and its army:
+// a hex with a wreck and the hold card; its own army with every chip and the bar.
+TEST_F(SheetsScreens, CardsAndTheForcesBar) {
+    load("cards.json", 1);
+    const std::shared_ptr<const CellIndex> index =
+        MapIndex::of(Val::get_map(view_, "map"), content());
+    for (QSize size : SHAPES) {
+        SCOPED_TRACE(shape_name(size).toStdString());
+        ScreenShape::fit_size(size);
+        const bool wide = size.width() > size.height();
+        // Each card on a plate of its own, as the match screen shows it.
+        auto picture = [&](const QString& name, std::initializer_list<QWidget*> cards) {
+            KitPanel* panel = UiKit::panel(false, false, true);
+            KitBox* col = UiKit::column(14);
+            panel->layout()->addWidget(col);
+            for (QWidget* card : cards) {
+                if (qobject_cast<ForcesBar*>(card)) {
+                    col->add(card, 0, Qt::AlignLeft);
+                    continue;
+                }
+                KitPanel* plate = col->add(UiKit::card());
+                plate->layout()->addWidget(card);
+            }
+            col->box()->addStretch(1);
+            expect_picture(*panel, size, name);
+            delete panel;
+        };
+        auto* hex = new HexCard;
+        hex->show_hex(view_, *index, content(), 32);
+        auto* hold_card = new HoldCard;
+        hold_card->show_hold(view_, content(), hold(2));
+        picture(QStringLiteral("cards_hex_hold"), {hex, hold_card});
+        auto* own = new ArmyCard;
+        own->show_army(view_, content(), army(4), draft_->order_of(army(4)), false, wide);
+        auto* bar = new ForcesBar;
+        bar->show_forces(view_, content(), *draft_, 4);
+        bar->fit_width(size.width());
+        picture(QStringLiteral("cards_army_bar"), {own, bar});
     }
 }
 
