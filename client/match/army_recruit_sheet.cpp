@@ -46,15 +46,9 @@ int64_t queued_points(const Value& queue, const Value& content) {
     return pts;
 }
 
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
-}
-
 }  // namespace
 
-ArmyRecruitSheet::ArmyRecruitSheet(QWidget* parent) : KitPanel(solid_look(), parent) {
+ArmyRecruitSheet::ArmyRecruitSheet(QWidget* parent) : ArmyDraftSheet(parent) {
     setObjectName(QStringLiteral("recruit_sheet"));
 }
 
@@ -125,36 +119,12 @@ ArmyRecruitSheet::Offer ArmyRecruitSheet::unit_offer(const Value& view, const Va
     return offer("HOLD_UNIT", engaged);
 }
 
-void ArmyRecruitSheet::open(const Value& view, OrderDraft* draft, const Value& content,
-                            std::array<double, 2> pad, int64_t army_id) {
-    view_ = view;
-    draft_ = draft;
-    content_ = &content;
-    pad_ = pad;
-    army_id_ = army_id;
-    rebuild();
-}
-
-void ArmyRecruitSheet::resizeEvent(QResizeEvent* event) {
-    KitPanel::resizeEvent(event);
-    if (content_ && isVisible() && ScreenShape::of(this) != wide_) rebuild();
-}
-
 void ArmyRecruitSheet::rebuild() {
     if (!content_) return;
     const Value& content = *content_;
-    UiKit::clear(this);
-    wide_ = isVisible() && ScreenShape::of(this);
-    KitBox* col = UiKit::sheet(this, pad_, wide_ ? WIDE_WIDTH : UiKit::READ_WIDTH);
-    const Value* found = Armies::by_id(view_, army_id_);
-    if (!found || !draft_) {
-        col->add(UiKit::label(tr_key("ARMY_RECRUIT_GONE"), UiKit::LEAD, UiKit::DIM, true));
-        col->box()->addStretch(1);
-        col->add(UiKit::button(
-                     tr_key("BACK"), [this] { Q_EMIT closed(); }, true))
-            ->setObjectName(QStringLiteral("BACK"));
-        return;
-    }
+    const Value* found = nullptr;
+    KitBox* col = begin_column("ARMY_RECRUIT_GONE", found);
+    if (!found) return;
     const Value army = *found;
     const Value queue = draft_->recruit_of(army);
     const Value& rules = army_rules(content);

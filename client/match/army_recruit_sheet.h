@@ -8,18 +8,16 @@
 
 #include <QString>
 
-#include "client/ui/kit_panel.h"
+#include "client/match/army_draft_sheet.h"
 #include "rules/base/value.h"
 
 class KitBox;
 class OrderDraft;
 
-class ArmyRecruitSheet : public KitPanel {
+class ArmyRecruitSheet : public ArmyDraftSheet {
     Q_OBJECT
 
   public:
-    static constexpr double WIDE_WIDTH = 1500;
-
     // What one unit button offers: its text key, filled text and whether it is locked.
     struct Offer {
         QString key;
@@ -29,28 +27,12 @@ class ArmyRecruitSheet : public KitPanel {
 
     explicit ArmyRecruitSheet(QWidget* parent = nullptr);
 
-    void open(const Value& view, OrderDraft* draft, const Value& content, std::array<double, 2> pad,
-              int64_t army_id);
-
     // The offer of one unit to the army with the shown queue.
     static Offer unit_offer(const Value& view, const Value& content, const Value& army,
                             const Value& queue, std::string_view unit_id);
 
-  Q_SIGNALS:
-    void closed();
-
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-
   private:
-    void rebuild();
+    void rebuild() override;
     void _supply(KitBox* into, const Value& army, const Value& queue);
     void _units(KitBox* into, const Value& army, const Value& queue);
-
-    Value view_ = Value::object();
-    OrderDraft* draft_ = nullptr;
-    const Value* content_ = nullptr;
-    std::array<double, 2> pad_{0, 0};
-    int64_t army_id_ = -1;
-    bool wide_ = false;
 };

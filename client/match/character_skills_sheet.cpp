@@ -26,48 +26,18 @@ QString name_of(const Value& record) {
     return UiKit::t(QString::fromStdString(Val::get_text(record, "name_key")));
 }
 
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
-}
-
 }  // namespace
 
-CharacterSkillsSheet::CharacterSkillsSheet(QWidget* parent) : KitPanel(solid_look(), parent) {
+CharacterSkillsSheet::CharacterSkillsSheet(QWidget* parent) : ArmyDraftSheet(parent) {
     setObjectName(QStringLiteral("skills_sheet"));
-}
-
-void CharacterSkillsSheet::open(const Value& view, OrderDraft* draft, const Value& content,
-                                std::array<double, 2> pad, int64_t army_id) {
-    view_ = view;
-    draft_ = draft;
-    content_ = &content;
-    pad_ = pad;
-    army_id_ = army_id;
-    rebuild();
-}
-
-void CharacterSkillsSheet::resizeEvent(QResizeEvent* event) {
-    KitPanel::resizeEvent(event);
-    if (content_ && isVisible() && ScreenShape::of(this) != wide_) rebuild();
 }
 
 void CharacterSkillsSheet::rebuild() {
     if (!content_) return;
     const Value& content = *content_;
-    UiKit::clear(this);
-    wide_ = isVisible() && ScreenShape::of(this);
-    KitBox* col = UiKit::sheet(this, pad_, wide_ ? WIDE_WIDTH : UiKit::READ_WIDTH);
-    const Value* found = Armies::by_id(view_, army_id_);
-    if (!found || !draft_) {
-        col->add(UiKit::label(tr_key("SKILLS_GONE"), UiKit::LEAD, UiKit::DIM, true));
-        col->box()->addStretch(1);
-        col->add(UiKit::button(
-                     tr_key("BACK"), [this] { Q_EMIT closed(); }, true))
-            ->setObjectName(QStringLiteral("BACK"));
-        return;
-    }
+    const Value* found = nullptr;
+    KitBox* col = begin_column("SKILLS_GONE", found);
+    if (!found) return;
     const Value army = *found;
     col->add(MatchCards::header(QStringLiteral("army"), tr_key("SKILLS_TITLE", {{"id", army_id_}}),
                                 UiKit::seat_color(Val::get_int(army, "owner", -1))));
