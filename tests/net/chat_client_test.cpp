@@ -246,16 +246,17 @@ TEST(ChatRules, ShownTextsAreCutToTheRoomsLengthWithAnEllipsis) {
 // most KEEP messages of three texts of MAX_TEXT code points (4 bytes each at most).
 TEST_F(ChatTest, TheRoomsMemoryStaysBoundedWhateverTheAnswersCarry) {
     registered();
-    Value pad = Value::array();
-    while (pad.dump().size() < (ChatClient::MAX_BODY - 20000)) pad.push_back(1234567);
+    // Written as text: dumping a growing list at each step would take minutes.
+    std::string pad = "[1234567";
+    while (pad.size() < ChatClient::MAX_BODY - 20000) pad += ",1234567";
+    pad += "]";
     const std::string text(10000, 'x');
     for (int64_t seq = 1; seq <= 200; ++seq) {
-        const Value body = Value{
-            {"messages",
-             Value::array({Value{
-                 {"seq", seq}, {"from", "p2"}, {"name", "Bo"}, {"text", text}, {"pad", pad}}})}};
-        ASSERT_LE(body.dump().size(), static_cast<size_t>(ChatClient::MAX_BODY));
-        ASSERT_TRUE(http.answer("wait=20", 200, body.dump())) << seq;
+        const std::string body = R"({"messages":[{"seq":)" + std::to_string(seq) +
+                                 R"(,"from":"p2","name":"Bo","text":")" + text + R"(","pad":)" +
+                                 pad + "}]}";
+        ASSERT_LE(body.size(), static_cast<size_t>(ChatClient::MAX_BODY));
+        ASSERT_TRUE(http.answer("wait=20", 200, body)) << seq;
     }
     ASSERT_EQ(chat->messages().size(), 200u);
     size_t held = 0;
