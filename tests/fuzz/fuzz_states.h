@@ -1,5 +1,6 @@
-// The eight-seat match the orders fuzzer also plays on, shared with the program that writes its
-// seeds of real bot orders, so that those orders name the armies and strongholds it holds.
+// The eight-seat match the orders fuzzer also plays on. Its seeds bot_8_seats_seat<n> are the
+// bytes 129 + n and the dump of `bot_orders` for seat n of this state, so that they name the
+// armies and strongholds it holds; write them again from here when the bot or the rules change.
 #pragma once
 
 #include <cstdint>

@@ -246,11 +246,10 @@ TEST(ChatRules, ShownTextsAreCutToTheRoomsLengthWithAnEllipsis) {
 // most KEEP messages of three texts of MAX_TEXT code points (4 bytes each at most).
 TEST_F(ChatTest, TheRoomsMemoryStaysBoundedWhateverTheAnswersCarry) {
     registered();
-    // Each pad entry writes as "1234567,": eight bytes, so a body stays just under the cap. The
-    // bodies are written as text, so that only the client's own reading costs time.
-    std::string pad = "[";
-    for (size_t i = 0; i < (ChatClient::MAX_BODY - 20000) / 8; ++i) pad += "1234567,";
-    pad.back() = ']';
+    // Written as text: dumping a growing list at each step would take minutes.
+    std::string pad = "[1234567";
+    while (pad.size() < ChatClient::MAX_BODY - 20000) pad += ",1234567";
+    pad += "]";
     const std::string text(10000, 'x');
     for (int64_t seq = 1; seq <= 200; ++seq) {
         const std::string body = R"({"messages":[{"seq":)" + std::to_string(seq) +

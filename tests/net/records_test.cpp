@@ -198,8 +198,8 @@ TEST(Records, StandingsTotalsAndRecent) {
         entry("1-2", "skirmish", 15, {seat("host", 40, true, 1), seat("assize", 12, false, 2)}),
         entry("1-3", "standard", 50, {seat("gale", 90, true, 1), seat("kiln", 80, false, 4)}),
         entry("1-4", "skirmish", 25, {seat("kiln", 35, true, 1), seat("gale", 5, false, 4)}),
-        entry("1-5", "skirmish", 9, {seat("assize", 35, false, 2)}),
-        entry("1-6", "skirmish", 9, {seat("gale", 1, false, 5)}),
+        entry("1-5", "skirmish", 9, Value::array({seat("assize", 35, false, 2)})),
+        entry("1-6", "skirmish", 9, Value::array({seat("gale", 1, false, 5)})),
     });
     const Value rows = Records::standings(entries, "skirmish");
     EXPECT_EQ(Canon::to_text(rows), Canon::to_text(TestData::parse(R"([

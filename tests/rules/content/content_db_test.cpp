@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 
 #include "rules/base/canon.h"
 #include "tests/rules/content/content_db_test_util.h"
@@ -325,11 +327,13 @@ TEST(ContentDb, PrimitivesGiveTheirLinesInOrder) {
          {"P: missing 'no'"}},
         {"kind words",
          [&](auto& p) {
-             return ContentDb::_need(entry, "i", Kind::Text, "P", p) |
-                    ContentDb::_need(entry, "b", Kind::Int, "P", p) |
-                    ContentDb::_need(entry, "i", Kind::Bool, "P", p) |
-                    ContentDb::_need(entry, "l", Kind::Map, "P", p) |
-                    ContentDb::_need(entry, "m", Kind::List, "P", p);
+             // Every check runs, in order, each adding its own line.
+             const bool met[] = {ContentDb::_need(entry, "i", Kind::Text, "P", p),
+                                 ContentDb::_need(entry, "b", Kind::Int, "P", p),
+                                 ContentDb::_need(entry, "i", Kind::Bool, "P", p),
+                                 ContentDb::_need(entry, "l", Kind::Map, "P", p),
+                                 ContentDb::_need(entry, "m", Kind::List, "P", p)};
+             return std::find(std::begin(met), std::end(met), true) != std::end(met);
          },
          false,
          {"P: 'i' must be String", "P: 'b' must be int", "P: 'i' must be bool",

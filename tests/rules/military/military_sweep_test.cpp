@@ -111,8 +111,10 @@ void give_orders(Value& state, const CellIndex& index, RulesRng& rng) {
             if (rng.below(8) == 0) path.insert(path.begin(), rng.below(index.count));
             Value list = Value::array();
             for (int64_t c : path) list.push_back(c);
-            army["order"] =
-                Armies::path_order(types[rng.below(4)], list, stance, rng.below(4) == 0);
+            // Drawn one at a time: the order of a call's arguments differs between compilers.
+            const bool march = rng.below(4) == 0;
+            const auto type = types[rng.below(4)];
+            army["order"] = Armies::path_order(type, list, stance, march);
         } else if (pick == 5) {
             army["order"] = Armies::overwatch_order();
         } else if (pick == 6) {
