@@ -97,7 +97,9 @@ TEST_F(CommandScreens, CoachCard) {
         SCOPED_TRACE(shape_name(size).toStdString());
         load("two_seats");
         ScreenShape::fit_size(size);
-        KitPanel page(KitPanel::Look{UiKit::SOLID});
+        KitPanel::Look look;
+        look.fill = UiKit::SOLID;
+        KitPanel page(look);
         page.resize(size.width(), 300);
         KitBox* col = UiKit::sheet(&page, {0, 0});
         for (bool selected : {false, true}) {

@@ -92,8 +92,9 @@ TEST(CommandWalk, PressesOverBotMatchesGiveOrdersTheRulesTake) {
                 const std::string kind = Val::get_text(e, "t");
                 if (kind == "order_rejected") {
                     EXPECT_NE(Val::get_text(e, "what"), "diplomacy") << e.dump();
-                    if (Val::get_text(e, "what") == "whispers")
+                    if (Val::get_text(e, "what") == "whispers") {
                         EXPECT_TRUE(short_of_command) << e.dump();
+                    }
                 }
                 doctrine_taken = doctrine_taken || (kind == "doctrine_chosen" &&
                                                     Val::get_text(e, "doctrine") ==
@@ -106,9 +107,12 @@ TEST(CommandWalk, PressesOverBotMatchesGiveOrdersTheRulesTake) {
                             std::find(known.begin(), known.end(), tech) != known.end())
                     << tech;
             }
-            if (Val::has(drafted, "doctrine")) EXPECT_TRUE(doctrine_taken);
-            if (Val::has(drafted, "agendas"))
+            if (Val::has(drafted, "doctrine")) {
+                EXPECT_TRUE(doctrine_taken);
+            }
+            if (Val::has(drafted, "agendas")) {
                 EXPECT_EQ(Val::get(me, "agendas"), Val::get(drafted, "agendas"));
+            }
         }
     }
     EXPECT_GT(diplomacy_presses, 0);

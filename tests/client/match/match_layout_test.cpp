@@ -121,7 +121,9 @@ TEST(MatchLayoutTest, Settling) {
         SCOPED_TRACE(c.name);
         const MatchLayout::Settle s = MatchLayout::settle(c.f, c.cell, c.plate);
         EXPECT_EQ(s.kind, c.kind);
-        if (c.kind == Kind::PLACE) EXPECT_EQ(s.at, c.at);
+        if (c.kind == Kind::PLACE) {
+            EXPECT_EQ(s.at, c.at);
+        }
     }
 }
 

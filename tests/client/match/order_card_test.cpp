@@ -220,9 +220,15 @@ TEST_F(OrderCardTest, TitlesHintsAndLastLines) {
         EXPECT_EQ(p.hint, c.hint);
         const bool routed = !Val::get_list(c.order, "path").empty();
         EXPECT_EQ(p.chips.empty(), !routed);
-        if (routed && !c.note.isEmpty()) EXPECT_EQ(p.last, c.note);
-        if (c.forecast) EXPECT_FALSE(p.last.isEmpty());
-        if (routed && c.note.isEmpty() && !c.forecast) EXPECT_TRUE(p.last.isEmpty());
+        if (routed && !c.note.isEmpty()) {
+            EXPECT_EQ(p.last, c.note);
+        }
+        if (c.forecast) {
+            EXPECT_FALSE(p.last.isEmpty());
+        }
+        if (routed && c.note.isEmpty() && !c.forecast) {
+            EXPECT_TRUE(p.last.isEmpty());
+        }
     }
 }
 
