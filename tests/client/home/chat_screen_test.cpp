@@ -205,6 +205,13 @@ TEST_F(ChatScreenTest, ServerTextIsPlainAndOpensNothing) {
         EXPECT_FALSE(l->openExternalLinks());
     }
     tap(bubbles()[0]);
+    // The collapsed strip's line quotes the same message.
+    ChatStrip strip;
+    strip.resize(720, 100);
+    strip.open(*chat);
+    EXPECT_EQ(strip.findChild<KitLabel*>(QStringLiteral("strip_line"))->text(),
+              QString::fromStdString("<b>x</b>: " + text));
+    for (QLabel* l : strip.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
     EXPECT_TRUE(recorder.source().isEmpty());
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("file");
