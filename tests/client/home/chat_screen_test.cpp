@@ -10,6 +10,7 @@
 #include <QTextBrowser>
 
 #include "client/home/chat_strip.h"
+#include "client/home/multiplayer_screen.h"
 #include "client/ui/kit_panel.h"
 #include "tests/client/home/lobby_fixture.h"
 
@@ -325,4 +326,81 @@ TEST_F(ChatScreenTest, TakenOutOfTheWindowCountsAsLeavingOnce) {
     chat->start();  // someone else follows now; the freed screen must not stop it again
     delete room;
     EXPECT_TRUE(chat->following());
+}
+
+// --- reports during a rebuild ----------------------------------------------------------------
+
+namespace {
+
+// Counts the pieces a screen puts into itself; the first one sets off two reports from its
+// client while the rebuild is still under way.
+struct MidRebuildReports : QObject {
+    Signal<>* changed = nullptr;
+    int added = 0;
+    bool armed = true;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ChildAdded) return false;
+        ++added;
+        if (armed) {
+            armed = false;
+            changed->emit();
+            changed->emit();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// A report that comes while a screen rebuilds waits for the end of the frame, and however many
+// came it gives one more rebuild, never one inside the other.
+TEST_F(ChatScreenTest, ReportsDuringARebuildGiveOneRebuildAtTheEndOfTheFrame) {
+    with_profile();
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> open;
+        Signal<>* changed;
+    } cases[] = {
+        {"chat room",
+         [this] {
+             auto w = std::make_unique<ChatScreen>();
+             w->open(*chat, {0, 0});
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &chat->changed},
+        {"chat strip",
+         [this] {
+             auto w = std::make_unique<ChatStrip>();
+             w->open(*chat);
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &chat->changed},
+        {"lobby",
+         [this] {
+             auto w = std::make_unique<MultiplayerScreen>();
+             w->open(TestData::shipped_content(), *play, *chat, {0, 0});
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &play->changed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.open();
+        w->resize(720, 1280);
+        ui.end_frame();
+        MidRebuildReports reports;
+        reports.changed = c.changed;
+        w->installEventFilter(&reports);
+        c.changed->emit();
+        const int one = reports.added;
+        ASSERT_GT(one, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui.end_frame();
+        EXPECT_EQ(reports.added, 2 * one);
+        ui.end_frame();
+        EXPECT_EQ(reports.added, 2 * one);
+        w->removeEventFilter(&reports);
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
