@@ -1,6 +1,6 @@
 // Two players' devices against the local test server, through the real lobby and chat screens:
-// register, invite, join by code, ready, start and play a round on the match screens; then talk
-// both ways.
+// register, invite, join by code, ready and start, or pair by quick play and play a round on the
+// match screens; then talk both ways.
 #include <QScrollArea>
 #include <QTest>
 
@@ -148,6 +148,25 @@ TEST_F(LoopbackLobby, InviteJoinByCodeReadyAndStart) {
     }));
     a.press(tr("MP_START"));
     both_chosen();
+}
+
+TEST_F(LoopbackLobby, QuickPlayPairsThem) {
+    both_registered();
+    a.press(tr("MP_QUICK"));
+    ASSERT_TRUE(Loopback::until([&] { return a.device->play->in_lobby(); }));
+    EXPECT_TRUE(shows(a.lobby.get(), tr("MP_SEAT_WAITING")));
+    b.press(tr("MP_QUICK"));
+    both_chosen();
+}
+
+// Under ASan the offscreen platform leaks the table's failed GL context (a Qt fault), so the
+// match screens have a test of their own.
+TEST_F(LoopbackLobby, BothChosenMatchesPlayIntoRoundTwo) {
+    both_registered();
+    a.press(tr("MP_QUICK"));
+    ASSERT_TRUE(Loopback::until([&] { return a.device->play->in_lobby(); }));
+    b.press(tr("MP_QUICK"));
+    both_chosen();
 
     // Both play the first round on their match screens. Bob's docked strip stays collapsed and
     // peeks at the next turn start, so Ann's message counts there.
@@ -170,15 +189,6 @@ TEST_F(LoopbackLobby, InviteJoinByCodeReadyAndStart) {
         return chip && chip->text() == "1";
     }));
     EXPECT_TRUE(shows(b.match->hud().strip, "Ann: good luck"));
-}
-
-TEST_F(LoopbackLobby, QuickPlayPairsThem) {
-    both_registered();
-    a.press(tr("MP_QUICK"));
-    ASSERT_TRUE(Loopback::until([&] { return a.device->play->in_lobby(); }));
-    EXPECT_TRUE(shows(a.lobby.get(), tr("MP_SEAT_WAITING")));
-    b.press(tr("MP_QUICK"));
-    both_chosen();
 }
 
 TEST_F(LoopbackLobby, ChatBothWaysWithReportAndBlock) {
