@@ -350,40 +350,48 @@ struct MidRebuildReports : QObject {
     }
 };
 
+// The room, the open strip and the lobby hub, each opened on the fixture's clients, with the
+// client whose reports rebuild it.
+struct Rebuilt {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    Signal<>* changed;
+};
+
+std::vector<Rebuilt> each_screen(ChatClient& chat, PlayClient& play) {
+    return {
+        {"chat room",
+         [&chat] {
+             auto w = std::make_unique<ChatScreen>();
+             w->open(chat, {0, 0});
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &chat.changed},
+        {"chat strip",
+         [&chat] {
+             auto w = std::make_unique<ChatStrip>();
+             w->open(chat);
+             w->set_expanded(true);
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &chat.changed},
+        {"lobby",
+         [&chat, &play] {
+             auto w = std::make_unique<MultiplayerScreen>();
+             w->open(TestData::shipped_content(), play, chat, {0, 0});
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &play.changed},
+    };
+}
+
 }  // namespace
 
 // A report that comes while a screen rebuilds waits for the end of the frame, and however many
 // came it gives one more rebuild, never one inside the other.
 TEST_F(ChatScreenTest, ReportsDuringARebuildGiveOneRebuildAtTheEndOfTheFrame) {
     with_profile();
-    struct Case {
-        const char* name;
-        std::function<std::unique_ptr<QWidget>()> open;
-        Signal<>* changed;
-    } cases[] = {
-        {"chat room",
-         [this] {
-             auto w = std::make_unique<ChatScreen>();
-             w->open(*chat, {0, 0});
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         &chat->changed},
-        {"chat strip",
-         [this] {
-             auto w = std::make_unique<ChatStrip>();
-             w->open(*chat);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         &chat->changed},
-        {"lobby",
-         [this] {
-             auto w = std::make_unique<MultiplayerScreen>();
-             w->open(TestData::shipped_content(), *play, *chat, {0, 0});
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         &play->changed},
-    };
-    for (const Case& c : cases) {
+    for (const Rebuilt& c : each_screen(*chat, *play)) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<QWidget> w = c.open();
         w->resize(720, 1280);
@@ -400,6 +408,33 @@ TEST_F(ChatScreenTest, ReportsDuringARebuildGiveOneRebuildAtTheEndOfTheFrame) {
         ui.end_frame();
         EXPECT_EQ(reports.added, 2 * one);
         w->removeEventFilter(&reports);
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A rebuild hands the typed text, the focus and the caret to the new field, so a report does not
+// close the phone's keyboard.
+TEST_F(ChatScreenTest, EveryFieldKeepsItsTextFocusAndCaretOverARebuild) {
+    with_profile();
+    for (const Rebuilt& c : each_screen(*chat, *play)) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.open();
+        w->resize(720, 1280);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ui.end_frame();
+        KitField* f = field(w.get());
+        ASSERT_TRUE(f);
+        f->setFocus();
+        f->setText("ab3");
+        f->setCursorPosition(1);
+        c.changed->emit();
+        KitField* now = field(w.get());
+        ASSERT_NE(now, f);
+        EXPECT_EQ(now->text(), "ab3");
+        EXPECT_TRUE(now->hasFocus());
+        EXPECT_EQ(now->cursorPosition(), 1);
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
