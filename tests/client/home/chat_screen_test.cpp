@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
@@ -437,5 +438,34 @@ TEST_F(ChatScreenTest, EveryFieldKeepsItsTextFocusAndCaretOverARebuild) {
         EXPECT_EQ(now->cursorPosition(), 1);
         w.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A word longer than a line breaks inside its bubble, in the room and in the open strip.
+TEST_F(ChatScreenTest, ALongWordWrapsInItsBubble) {
+    const std::string word(280, 'W');
+    open_with(
+        Value::array({Value{{"seq", 1}, {"from", "p2"}, {"name", "Bo"}, {"text", word}}}).dump());
+    screen->show();
+    ChatStrip strip;
+    strip.resize(720, 100);
+    strip.open(*chat);
+    strip.set_expanded(true);
+    strip.show();
+    QCoreApplication::processEvents();
+    for (QWidget* root : {static_cast<QWidget*>(screen.get()), static_cast<QWidget*>(&strip)}) {
+        SCOPED_TRACE(root->metaObject()->className());
+        root->layout()->activate();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shows(root, QString::fromStdString(word)));
+        int seen = 0;
+        for (KitPanel* bubble : root->findChildren<KitPanel*>(QStringLiteral("bubble"))) {
+            if (!bubble->parent() || !bubble->isVisibleTo(root)) continue;
+            ++seen;
+            EXPECT_LE(bubble->mapTo(root, QPoint(bubble->width(), 0)).x(), root->width());
+            for (KitLabel* l : bubble->findChildren<KitLabel*>())
+                EXPECT_LE(l->mapTo(root, QPoint(l->width(), 0)).x(), root->width());
+        }
+        EXPECT_EQ(seen, 1);
     }
 }
