@@ -4,12 +4,14 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
 
 #include "client/home/chat_strip.h"
+#include "client/home/multiplayer_screen.h"
 #include "client/ui/kit_panel.h"
 #include "tests/client/home/lobby_fixture.h"
 
@@ -205,6 +207,13 @@ TEST_F(ChatScreenTest, ServerTextIsPlainAndOpensNothing) {
         EXPECT_FALSE(l->openExternalLinks());
     }
     tap(bubbles()[0]);
+    // The collapsed strip's line quotes the same message.
+    ChatStrip strip;
+    strip.resize(720, 100);
+    strip.open(*chat);
+    EXPECT_EQ(strip.findChild<KitLabel*>(QStringLiteral("strip_line"))->text(),
+              QString::fromStdString("<b>x</b>: " + text));
+    for (QLabel* l : strip.findChildren<QLabel*>()) EXPECT_EQ(l->textFormat(), Qt::PlainText);
     EXPECT_TRUE(recorder.source().isEmpty());
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("file");
@@ -318,4 +327,145 @@ TEST_F(ChatScreenTest, TakenOutOfTheWindowCountsAsLeavingOnce) {
     chat->start();  // someone else follows now; the freed screen must not stop it again
     delete room;
     EXPECT_TRUE(chat->following());
+}
+
+// --- reports during a rebuild ----------------------------------------------------------------
+
+namespace {
+
+// Counts the pieces a screen puts into itself; the first one sets off two reports from its
+// client while the rebuild is still under way.
+struct MidRebuildReports : QObject {
+    Signal<>* changed = nullptr;
+    int added = 0;
+    bool armed = true;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ChildAdded) return false;
+        ++added;
+        if (armed) {
+            armed = false;
+            changed->emit();
+            changed->emit();
+        }
+        return false;
+    }
+};
+
+// The room, the open strip and the lobby hub, each opened on the fixture's clients, with the
+// client whose reports rebuild it.
+struct Rebuilt {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> open;
+    Signal<>* changed;
+};
+
+std::vector<Rebuilt> each_screen(ChatClient& chat, PlayClient& play) {
+    return {
+        {"chat room",
+         [&chat] {
+             auto w = std::make_unique<ChatScreen>();
+             w->open(chat, {0, 0});
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &chat.changed},
+        {"chat strip",
+         [&chat] {
+             auto w = std::make_unique<ChatStrip>();
+             w->open(chat);
+             w->set_expanded(true);
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &chat.changed},
+        {"lobby",
+         [&chat, &play] {
+             auto w = std::make_unique<MultiplayerScreen>();
+             w->open(TestData::shipped_content(), play, chat, {0, 0});
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         &play.changed},
+    };
+}
+
+}  // namespace
+
+// A report that comes while a screen rebuilds waits for the end of the frame, and however many
+// came it gives one more rebuild, never one inside the other.
+TEST_F(ChatScreenTest, ReportsDuringARebuildGiveOneRebuildAtTheEndOfTheFrame) {
+    with_profile();
+    for (const Rebuilt& c : each_screen(*chat, *play)) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.open();
+        w->resize(720, 1280);
+        ui.end_frame();
+        MidRebuildReports reports;
+        reports.changed = c.changed;
+        w->installEventFilter(&reports);
+        c.changed->emit();
+        const int one = reports.added;
+        ASSERT_GT(one, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ui.end_frame();
+        EXPECT_EQ(reports.added, 2 * one);
+        ui.end_frame();
+        EXPECT_EQ(reports.added, 2 * one);
+        w->removeEventFilter(&reports);
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A rebuild hands the typed text, the focus and the caret to the new field, so a report does not
+// close the phone's keyboard.
+TEST_F(ChatScreenTest, EveryFieldKeepsItsTextFocusAndCaretOverARebuild) {
+    with_profile();
+    for (const Rebuilt& c : each_screen(*chat, *play)) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w = c.open();
+        w->resize(720, 1280);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ui.end_frame();
+        KitField* f = field(w.get());
+        ASSERT_TRUE(f);
+        f->setFocus();
+        f->setText("ab3");
+        f->setCursorPosition(1);
+        c.changed->emit();
+        KitField* now = field(w.get());
+        ASSERT_NE(now, f);
+        EXPECT_EQ(now->text(), "ab3");
+        EXPECT_TRUE(now->hasFocus());
+        EXPECT_EQ(now->cursorPosition(), 1);
+        w.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A word longer than a line breaks inside its bubble, in the room and in the open strip.
+TEST_F(ChatScreenTest, ALongWordWrapsInItsBubble) {
+    const std::string word(280, 'W');
+    open_with(
+        Value::array({Value{{"seq", 1}, {"from", "p2"}, {"name", "Bo"}, {"text", word}}}).dump());
+    screen->show();
+    ChatStrip strip;
+    strip.resize(720, 100);
+    strip.open(*chat);
+    strip.set_expanded(true);
+    strip.show();
+    QCoreApplication::processEvents();
+    for (QWidget* root : {static_cast<QWidget*>(screen.get()), static_cast<QWidget*>(&strip)}) {
+        SCOPED_TRACE(root->metaObject()->className());
+        root->layout()->activate();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shows(root, QString::fromStdString(word)));
+        int seen = 0;
+        for (KitPanel* bubble : root->findChildren<KitPanel*>(QStringLiteral("bubble"))) {
+            if (!bubble->parent() || !bubble->isVisibleTo(root)) continue;
+            ++seen;
+            EXPECT_LE(bubble->mapTo(root, QPoint(bubble->width(), 0)).x(), root->width());
+            for (KitLabel* l : bubble->findChildren<KitLabel*>())
+                EXPECT_LE(l->mapTo(root, QPoint(l->width(), 0)).x(), root->width());
+        }
+        EXPECT_EQ(seen, 1);
+    }
 }

@@ -1,13 +1,18 @@
 // Two players' devices against the local test server, through the real lobby and chat screens:
-// register, invite, join by code, ready, start; then talk both ways.
+// register, invite, join by code, ready and start, or pair by quick play and play a round on the
+// match screens; then talk both ways.
 #include <QScrollArea>
 #include <QTest>
 
 #include "client/home/chat_screen.h"
 #include "client/home/chat_strip.h"
 #include "client/home/multiplayer_screen.h"
+#include "client/match/dispatch.h"
+#include "client/match/match_screen.h"
+#include "client/match/turn_state.h"
 #include "client/ui/kit_panel.h"
 #include "net/remote_session.h"
+#include "platform/device.h"
 #include "rules/rules.h"
 #include "tests/client/home/lobby_fixture.h"
 #include "tests/support/loopback.h"
@@ -24,6 +29,7 @@ struct Player {
     std::unique_ptr<Loopback::Device> device;
     std::unique_ptr<MultiplayerScreen> lobby;
     std::vector<std::shared_ptr<RemoteSession>> chosen;
+    std::unique_ptr<MatchScreen> match;
 
     void open_lobby() {
         lobby = std::make_unique<MultiplayerScreen>();
@@ -43,6 +49,26 @@ struct Player {
         ASSERT_TRUE(b) << text.toStdString();
         b->click();
     }
+    // The chosen match on a match screen with the player's chat, as the home screen opens it.
+    void open_match() {
+        match = std::make_unique<MatchScreen>(chosen[0], TestData::shipped_content(),
+                                              device->chat.get());
+        match->resize(720, 1280);
+        // Kept off the offscreen platform's window: its GL flush cannot run without a context.
+        match->setAttribute(Qt::WA_DontShowOnScreen);
+        match->show();
+        lobby.reset();
+    }
+    // Leaves the round's report for the map.
+    void to_map() {
+        ASSERT_TRUE(Loopback::until([&] { return qobject_cast<Dispatch*>(match->overlay()); }));
+        KitButton* b = button(match->overlay(), tr("DISPATCH_TO_MAP"));
+        ASSERT_TRUE(b);
+        b->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(match->overlay(), nullptr);
+    }
+    int64_t round() { return Val::get_int(match->turn().view(), "round"); }
 };
 
 struct LoopbackLobby : ::testing::Test {
@@ -60,12 +86,15 @@ struct LoopbackLobby : ::testing::Test {
     }
     void TearDown() override {
         for (Player* p : {&a, &b}) {
+            p->match.reset();
             p->lobby.reset();
             p->chosen.clear();
         }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         a.device.reset();
         b.device.reset();
         server->stop();
+        Device::use_profile(std::nullopt);
     }
     void both_registered() {
         a.open_lobby();
@@ -128,6 +157,38 @@ TEST_F(LoopbackLobby, QuickPlayPairsThem) {
     EXPECT_TRUE(shows(a.lobby.get(), tr("MP_SEAT_WAITING")));
     b.press(tr("MP_QUICK"));
     both_chosen();
+}
+
+// Under ASan the offscreen platform leaks the table's failed GL context (a Qt fault), so the
+// match screens have a test of their own.
+TEST_F(LoopbackLobby, BothChosenMatchesPlayIntoRoundTwo) {
+    both_registered();
+    a.press(tr("MP_QUICK"));
+    ASSERT_TRUE(Loopback::until([&] { return a.device->play->in_lobby(); }));
+    b.press(tr("MP_QUICK"));
+    both_chosen();
+
+    // Both play the first round on their match screens. Bob's docked strip stays collapsed and
+    // peeks at the next turn start, so Ann's message counts there.
+    Device::use_profile(Device::Profile{});
+    for (Player* p : {&a, &b}) {
+        p->open_match();
+        ASSERT_NO_FATAL_FAILURE(p->to_map());
+        ASSERT_TRUE(p->match->hud().strip);
+        EXPECT_FALSE(p->match->strip_open());
+    }
+    a.device->chat->send("good luck");
+    ASSERT_TRUE(Loopback::until([&] { return a.device->chat->last_seen() > 0; }));
+    for (Player* p : {&a, &b}) p->match->commit();
+    for (Player* p : {&a, &b}) ASSERT_NO_FATAL_FAILURE(p->to_map());
+    EXPECT_EQ(a.round(), 2);
+    EXPECT_EQ(b.round(), 2);
+    EXPECT_EQ(Val::get_int(server->state_of(a.chosen[0]->match_id()), "round"), 2);
+    ASSERT_TRUE(Loopback::until([&] {
+        auto* chip = b.match->hud().strip->findChild<KitChip*>(QStringLiteral("unread"));
+        return chip && chip->text() == "1";
+    }));
+    EXPECT_TRUE(shows(b.match->hud().strip, "Ann: good luck"));
 }
 
 TEST_F(LoopbackLobby, ChatBothWaysWithReportAndBlock) {

@@ -8,6 +8,7 @@
 #include "client/home/settings_screen.h"
 #include "client/match/forces_bar.h"
 #include "client/match/turn_checklist.h"
+#include "client/ui/kit_box.h"
 #include "tests/client/match/command_fixture.h"
 #include "tests/client/match/match_command_fixture.h"
 
@@ -131,6 +132,34 @@ TEST_F(MatchCommandTest, TheTutorialCoachFollowsTheFirstRound) {
     open();
     to_map();
     EXPECT_FALSE(screen->hud().plate->findChild<KitPanel*>(QStringLiteral("coach_tip")));
+}
+
+// A failed save's card leads the turn bar's words and the coach's card comes right after it,
+// in move mode too.
+TEST_F(MatchCommandTest, TheCoachFollowsAFailedSavesCard) {
+    make_tutorial();
+    open();
+    to_map();
+    screen->pick_army(Val::get_int(own_armies().front(), "id"));
+    fake.files.fail_nth(TestPorts::Op::Write, 1, "No space left on device");
+    screen->order_hold();
+    settle();
+    ASSERT_TRUE(screen->save_failed());
+    for (bool moving : {false, true}) {
+        SCOPED_TRACE(moving);
+        if (moving) {
+            screen->start_move();
+            settle();
+        }
+        QBoxLayout* words = screen->hud().bar->words()->box();
+        auto at = [&](const char* name) {
+            auto* w = screen->hud().bar->findChild<QWidget*>(QString::fromLatin1(name));
+            return w ? words->indexOf(w) : -1;
+        };
+        EXPECT_EQ(at("save_failed"), 0);
+        EXPECT_EQ(at("coach_tip"), 1);
+        EXPECT_EQ(tip(), tr("COACH_BUILD"));
+    }
 }
 
 TEST_F(MatchCommandTest, SettingsOpenFromTheMenuAndCloseBackToIt) {
