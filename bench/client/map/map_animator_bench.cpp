@@ -4,31 +4,20 @@
 
 #include <map>
 
-#include "ai/simple_bot.h"
 #include "bench/bench_data.h"
+#include "bench/late_match.h"
 #include "client/map/map_animator.h"
-#include "rules/base/seed_plan.h"
 #include "rules/map/map_index.h"
-#include "rules/match/game_setup.h"
 #include "rules/rules.h"
 
 namespace {
 
 void BM_BeatsEightSeatLateRound(benchmark::State& state) {
     const Value& content = BenchData::shipped_content();
-    Value match = GameSetup::new_match(BenchData::eight_seat_config(content, 11), content);
-    Value before, events;
-    for (int64_t round = 1; round <= 16; ++round) {
-        std::map<int64_t, Value> orders;
-        for (int64_t seat = 0; seat < 8; ++seat) {
-            RulesRng rng = SeedPlan::bot_rng(11, round, seat);
-            orders[seat] = SimpleBot::plan(Rules::view_for(match, seat, content), content, rng);
-        }
-        Value next = Rules::resolve(match, orders, SeedPlan::round_seed(11, round), content, true);
-        before = std::move(match);
-        events = Val::get(next, "events");
-        match = Val::get(next, "state");
-    }
+    const LateMatch::Played played = LateMatch::play(content, 11, 16);
+    const Value& match = played.state;
+    const Value& before = played.before_last;
+    const Value& events = played.last_events;
     // The seat that sees the most armies: the most moves to infer.
     int64_t seat = 0, most = -1;
     for (int64_t s = 0; s < 8; ++s) {

@@ -2,19 +2,15 @@
 // rebuild after a press, each laid out and drawn; and the coach's hint.
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 #include <QApplication>
 #include <QLayout>
 
-#include "ai/simple_bot.h"
 #include "bench/bench_data.h"
+#include "bench/late_match.h"
 #include "client/app/screen_shape.h"
 #include "client/match/coach.h"
 #include "client/match/command_screen.h"
 #include "client/ui/kit_button.h"
-#include "rules/base/seed_plan.h"
-#include "rules/match/game_setup.h"
 #include "rules/rules.h"
 
 namespace {
@@ -34,29 +30,13 @@ struct Late {
 const Late& late() {
     static const Late out = [] {
         const int64_t master = 23;
-        Value match =
-            GameSetup::new_match(BenchData::eight_seat_config(content(), master), content());
-        Value events = Value::array();
-        for (int64_t round = 1; round <= 14; ++round) {
-            std::map<int64_t, Value> orders;
-            for (int64_t seat = 0; seat < 8; ++seat) {
-                RulesRng rng = SeedPlan::bot_rng(master, round, seat);
-                orders[seat] =
-                    SimpleBot::plan(Rules::view_for(match, seat, content()), content(), rng);
-            }
-            Value next =
-                Rules::resolve(match, orders, SeedPlan::round_seed(master, round), content());
-            match = Val::get(next, "state");
-            events = Val::get(next, "events");
-        }
-        int64_t seat = 0;
-        while (seat < 7 && !Val::get_bool(Val::at(Val::get_list(match, "players"), seat), "alive"))
-            ++seat;
+        const LateMatch::Played played = LateMatch::play(content(), master, 14);
+        const Value& match = played.state;
+        const int64_t seat = LateMatch::first_alive(match);
         Late l;
         l.view = Rules::view_for(match, seat, content());
-        RulesRng rng = SeedPlan::bot_rng(master, 15, seat);
-        l.draft = SimpleBot::plan(l.view, content(), rng);
-        l.events = Rules::events_list_for(events, seat);
+        l.draft = LateMatch::bot_draft(l.view, content(), master, 15, seat);
+        l.events = Rules::events_list_for(played.last_events, seat);
         return l;
     }();
     return out;

@@ -2,19 +2,15 @@
 // wide design size, with the layout of the new card.
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 #include <QCoreApplication>
 #include <QLayout>
 
-#include "ai/simple_bot.h"
 #include "bench/bench_data.h"
+#include "bench/late_match.h"
 #include "client/app/screen_shape.h"
 #include "client/match/dispatch.h"
 #include "client/ui/kit_panel.h"
 #include "client/ui/ui_kit.h"
-#include "rules/base/seed_plan.h"
-#include "rules/match/game_setup.h"
 #include "rules/rules.h"
 
 namespace {
@@ -32,26 +28,8 @@ struct Busiest {
 // any one seat is shown, in the view of seat 0.
 const Busiest& busiest_round() {
     static const Busiest b = [] {
-        Value match = GameSetup::new_match(BenchData::eight_seat_config(content(), 11), content());
-        const int64_t master = 11;
-        Busiest out{Value::object(), Value::array()};
-        for (int64_t round = 1; round <= 12; ++round) {
-            std::map<int64_t, Value> orders;
-            for (int64_t seat = 0; seat < 8; ++seat) {
-                RulesRng rng = SeedPlan::bot_rng(master, round, seat);
-                orders[seat] =
-                    SimpleBot::plan(Rules::view_for(match, seat, content()), content(), rng);
-            }
-            Value next =
-                Rules::resolve(match, orders, SeedPlan::round_seed(master, round), content(), true);
-            match = Val::get(next, "state");
-            const Value& all = Val::get(next, "events");
-            if (Val::size(all) > Val::size(out.events)) {
-                out.events = all;
-                out.view = Rules::view_for(match, 0, content());
-            }
-        }
-        return out;
+        const LateMatch::Played played = LateMatch::play(content(), 11, 12);
+        return Busiest{Rules::view_for(played.after_busiest, 0, content()), played.busiest_events};
     }();
     return b;
 }

@@ -2,13 +2,10 @@
 // and the news of an eight-seat round with its dice log.
 #include <benchmark/benchmark.h>
 
-#include <map>
-
-#include "ai/simple_bot.h"
 #include "bench/bench_data.h"
+#include "bench/late_match.h"
 #include "client/match/explain.h"
 #include "client/match/order_draft.h"
-#include "rules/base/seed_plan.h"
 #include "rules/map/map_index.h"
 #include "rules/match/game_setup.h"
 #include "rules/rules.h"
@@ -51,25 +48,10 @@ BENCHMARK(BM_RouteLargestMap)->Unit(benchmark::kMicrosecond);
 
 // The news of the busiest of twelve rounds of eight bots, with every die logged.
 void BM_ExplainEightSeatRound(benchmark::State& state) {
-    Value match = eight_seat_start();
-    const int64_t master = 11;
-    Value events = Value::array();
-    for (int64_t round = 1; round <= 12; ++round) {
-        std::map<int64_t, Value> orders;
-        for (int64_t seat = 0; seat < 8; ++seat) {
-            RulesRng rng = SeedPlan::bot_rng(master, round, seat);
-            orders[seat] = SimpleBot::plan(Rules::view_for(match, seat, content()), content(), rng);
-        }
-        Value next =
-            Rules::resolve(match, orders, SeedPlan::round_seed(master, round), content(), true);
-        // The busiest round.
-        if (Val::size(Val::get(next, "events")) > Val::size(events))
-            events = Val::get(next, "events");
-        match = Val::get(next, "state");
-    }
+    const LateMatch::Played played = LateMatch::play(content(), 11, 12);
     // The whole round, every seat's events and the dice log: more than any one seat is shown.
-    const Value& mine = events;
-    const int64_t width = Val::get_int(Val::get_map(match, "map"), "width");
+    const Value& mine = played.busiest_events;
+    const int64_t width = Val::get_int(Val::get_map(played.state, "map"), "width");
     for (auto _ : state) {
         QStringList lines = Explain::lines(mine, 0, width);
         QString head = Explain::headline(mine, 0, width);

@@ -2,13 +2,11 @@
 // out and drawn; a rebuild after a press; the army card and the forces bar filled and laid out.
 #include <benchmark/benchmark.h>
 
-#include <map>
-
 #include <QApplication>
 #include <QLayout>
 
-#include "ai/simple_bot.h"
 #include "bench/bench_data.h"
+#include "bench/late_match.h"
 #include "client/app/screen_shape.h"
 #include "client/match/army_card.h"
 #include "client/match/army_recruit_sheet.h"
@@ -20,9 +18,7 @@
 #include "client/match/order_draft.h"
 #include "client/match/settlement_screen.h"
 #include "client/ui/kit_button.h"
-#include "rules/base/seed_plan.h"
 #include "rules/map/map_index.h"
-#include "rules/match/game_setup.h"
 #include "rules/military/armies.h"
 #include "rules/rules.h"
 
@@ -44,26 +40,11 @@ struct Late {
 const Late& late() {
     static const Late out = [] {
         const int64_t master = 23;
-        Value match =
-            GameSetup::new_match(BenchData::eight_seat_config(content(), master), content());
-        for (int64_t round = 1; round <= 14; ++round) {
-            std::map<int64_t, Value> orders;
-            for (int64_t seat = 0; seat < 8; ++seat) {
-                RulesRng rng = SeedPlan::bot_rng(master, round, seat);
-                orders[seat] =
-                    SimpleBot::plan(Rules::view_for(match, seat, content()), content(), rng);
-            }
-            Value next =
-                Rules::resolve(match, orders, SeedPlan::round_seed(master, round), content());
-            match = Val::get(next, "state");
-        }
-        int64_t seat = 0;
-        while (seat < 7 && !Val::get_bool(Val::at(Val::get_list(match, "players"), seat), "alive"))
-            ++seat;
+        const Value match = LateMatch::play(content(), master, 14).state;
+        const int64_t seat = LateMatch::first_alive(match);
         Late l;
         l.view = Rules::view_for(match, seat, content());
-        RulesRng rng = SeedPlan::bot_rng(master, 15, seat);
-        l.draft = SimpleBot::plan(l.view, content(), rng);
+        l.draft = LateMatch::bot_draft(l.view, content(), master, 15, seat);
         int64_t most = -1;
         for (const Value& a : Val::get_list(l.view, "armies")) {
             if (Val::get_int(a, "owner", -1) != seat || Val::get_bool(a, "garrison")) continue;
