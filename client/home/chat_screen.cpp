@@ -107,31 +107,14 @@ double ChatScreen::lift_of(int keyboard_pixels, double scale, double bottom_padd
 // --- rebuild ---------------------------------------------------------------------------------
 
 void ChatScreen::_changed() {
-    if (building_) {
-        // Once at the end of the frame, however many reports came meanwhile.
-        if (rebuild_queued_) return;
-        rebuild_queued_ = true;
-        QPointer<ChatScreen> self(this);
-        UiClock::shared().end_of_frame([self] {
-            if (!self) return;
-            self->rebuild_queued_ = false;
-            self->_rebuild();
-        });
-        return;
-    }
-    _rebuild();
+    gate_.ask(this, [this] { _rebuild(); });
 }
 
 void ChatScreen::_rebuild() {
     if (!chat_) return;
-    building_ = true;
-    bool had_focus = false;
-    int caret = -1;
-    if (field_) {
-        typed_ = field_->text();
-        had_focus = field_->hasFocus();
-        caret = field_->cursorPosition();
-    }
+    gate_.building = true;
+    const KitField::Carry kept = KitField::carry(field_, typed_);
+    typed_ = kept.text;
     field_ = nullptr;
     area_ = nullptr;
     foot_ = nullptr;
@@ -164,11 +147,8 @@ void ChatScreen::_rebuild() {
     }
     foot_ = col->add(UiKit::spacer(std::max(0.0, keyboard_ - padding_[1])));
     foot_->setObjectName(QStringLiteral("foot"));
-    if (field_ && had_focus) {
-        field_->setFocus();
-        if (caret >= 0) field_->setCursorPosition(std::min<int>(caret, field_->text().size()));
-    }
-    building_ = false;
+    if (field_) field_->take(kept);
+    gate_.building = false;
     lift_keyboard();
 }
 
@@ -195,18 +175,22 @@ void ChatScreen::_join_form(KitBox* col) {
     col->add(UiKit::button(tx("BACK"), [this] { Q_EMIT closed(); }));
 }
 
-void ChatScreen::_join() {
-    const QString name = field_ ? field_->text() : typed_;
+bool ChatScreen::join_as(ChatClient& chat, const QString& name) {
     const std::string problem = ChatClient::name_problem(name.toStdString());
     if (!problem.empty()) {
-        chat_->set_notice(problem);
-        _rebuild();
-        return;
+        chat.set_notice(problem);
+        return false;
     }
-    chat_->clear_notice();
-    typed_.clear();
-    if (field_) field_->clear();
-    chat_->register_(name.toStdString());
+    chat.clear_notice();
+    chat.register_(name.toStdString());
+    return true;
+}
+
+void ChatScreen::_join() {
+    if (join_as(*chat_, field_ ? field_->text() : typed_)) {
+        typed_.clear();
+        if (field_) field_->clear();
+    }
     _rebuild();
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "client/ui/rebuild_gate.h"
 #include "net/signal.h"
 #include "rules/base/value.h"
 
@@ -38,6 +39,8 @@ class ChatScreen : public QWidget {
 
     static KitPanel* bubble(const Value& message, bool mine, bool picked, double size);
     static KitField* field(const QString& placeholder, int limit, const QString& text);
+    // Registers the name on the chat, or sets the chat's notice to why it cannot be taken.
+    static bool join_as(ChatClient& chat, const QString& name);
     // A sender's tint: FNV-1a 32 of the UTF-8 id, mod 8.
     static int64_t tint_of(std::string_view sender_id);
     // Keyboard pixels in design units at `scale`, less the bottom padding, at least 0.
@@ -76,8 +79,7 @@ class ChatScreen : public QWidget {
     QPointer<QScrollArea> area_;
     QPointer<KitField> field_;
     QPointer<QWidget> foot_;
-    bool building_ = false;
-    bool rebuild_queued_ = false;
+    RebuildGate gate_;
     bool left_ = false;
     uint64_t scroll_call_ = 0;
 };

@@ -76,30 +76,14 @@ void ChatStrip::set_expanded(bool open) {
 }
 
 void ChatStrip::_changed() {
-    if (building_) {
-        if (rebuild_queued_) return;
-        rebuild_queued_ = true;
-        QPointer<ChatStrip> self(this);
-        UiClock::shared().end_of_frame([self] {
-            if (!self) return;
-            self->rebuild_queued_ = false;
-            self->_rebuild();
-        });
-        return;
-    }
-    _rebuild();
+    gate_.ask(this, [this] { _rebuild(); });
 }
 
 void ChatStrip::_rebuild() {
     if (!chat_) return;
-    building_ = true;
-    bool had_focus = false;
-    int caret = -1;
-    if (field_) {
-        typed_ = field_->text();
-        had_focus = field_->hasFocus();
-        caret = field_->cursorPosition();
-    }
+    gate_.building = true;
+    const KitField::Carry kept = KitField::carry(field_, typed_);
+    typed_ = kept.text;
     field_ = nullptr;
     area_ = nullptr;
     UiKit::clear(this);
@@ -110,16 +94,13 @@ void ChatStrip::_rebuild() {
     // Shown at once: on a visible strip the new column would wait for the event loop, and the
     // height below and the match layout's measure would leave it out.
     col->show();
-    if (field_ && had_focus) {
-        field_->setFocus();
-        if (caret >= 0) field_->setCursorPosition(std::min<int>(caret, field_->text().size()));
-    }
+    if (field_) field_->take(kept);
     // The smallest height that fits, so the match layout sees the new size.
     layout()->activate();
     setFixedHeight(layout()->totalHeightForWidth(std::max(width(), 1)) > 0
                        ? layout()->totalHeightForWidth(std::max(width(), 1))
                        : sizeHint().height());
-    building_ = false;
+    gate_.building = false;
 }
 
 void ChatStrip::_header(KitBox* col) {

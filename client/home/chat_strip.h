@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "client/ui/kit_panel.h"
+#include "client/ui/rebuild_gate.h"
 #include "net/signal.h"
 
 class ChatClient;
@@ -51,8 +52,7 @@ class ChatStrip : public KitPanel {
     QString typed_;
     QPointer<KitField> field_;
     QPointer<QScrollArea> area_;
-    bool building_ = false;
-    bool rebuild_queued_ = false;
+    RebuildGate gate_;
     bool left_ = false;
     uint64_t scroll_call_ = 0;
 };

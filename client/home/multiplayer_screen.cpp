@@ -158,18 +158,7 @@ QString MultiplayerScreen::match_key(const Value& entry) {
 // --- reports and the timer -------------------------------------------------------------------
 
 void MultiplayerScreen::_changed() {
-    if (building_) {
-        if (rebuild_queued_) return;
-        rebuild_queued_ = true;
-        std::weak_ptr<int> alive = alive_;
-        UiClock::shared().end_of_frame([this, alive] {
-            if (alive.expired()) return;
-            rebuild_queued_ = false;
-            _rebuild();
-        });
-        return;
-    }
-    _rebuild();
+    gate_.ask(this, [this] { _rebuild(); });
 }
 
 void MultiplayerScreen::_chat_changed() {
@@ -192,14 +181,9 @@ void MultiplayerScreen::_tick() {
 
 void MultiplayerScreen::_rebuild() {
     if (!client_) return;
-    building_ = true;
-    bool had_focus = false;
-    int caret = -1;
-    if (field_) {
-        typed_ = field_->text();
-        had_focus = field_->hasFocus();
-        caret = field_->cursorPosition();
-    }
+    gate_.building = true;
+    const KitField::Carry kept = KitField::carry(field_, typed_);
+    typed_ = kept.text;
     field_ = nullptr;
     // The invitation list belongs to a held lobby; without one the hub's timer takes over.
     if (mode_ == QLatin1String("invite") && !client_->in_lobby()) mode_ = QStringLiteral("hub");
@@ -224,11 +208,8 @@ void MultiplayerScreen::_rebuild() {
         _lobby_room(col);
     else
         _hub(col);
-    if (field_ && had_focus) {
-        field_->setFocus();
-        if (caret >= 0) field_->setCursorPosition(std::min<int>(caret, field_->text().size()));
-    }
-    building_ = false;
+    if (field_) field_->take(kept);
+    gate_.building = false;
 }
 
 KitBox* MultiplayerScreen::_scroll(KitBox* col, double spacing) {
@@ -274,17 +255,10 @@ void MultiplayerScreen::_name_form(KitBox* col) {
 }
 
 void MultiplayerScreen::_join_name() {
-    const QString name = field_ ? field_->text() : typed_;
-    const std::string problem = ChatClient::name_problem(name.toStdString());
-    if (!problem.empty()) {
-        chat_->set_notice(problem);
-        _rebuild();
-        return;
+    if (ChatScreen::join_as(*chat_, field_ ? field_->text() : typed_)) {
+        typed_.clear();
+        if (field_) field_->clear();
     }
-    chat_->clear_notice();
-    typed_.clear();
-    if (field_) field_->clear();
-    chat_->register_(name.toStdString());
     _rebuild();
 }
 

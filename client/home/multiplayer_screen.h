@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "client/ui/rebuild_gate.h"
 #include "net/signal.h"
 #include "rules/base/value.h"
 
@@ -105,8 +106,7 @@ class MultiplayerScreen : public QWidget {
     uint64_t timer_ = 0;
     QPointer<KitField> field_;
     bool wide_ = false;
-    bool building_ = false;
-    bool rebuild_queued_ = false;
+    RebuildGate gate_;
     bool left_ = false;
     // Callbacks of the clients and of an open under way test it, so a freed screen is never
     // called.

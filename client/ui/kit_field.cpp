@@ -2,6 +2,8 @@
 // the limit in code points, since QLineEdit's own maximum counts UTF-16 units.
 #include "client/ui/kit_field.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -101,4 +103,15 @@ void KitField::focusInEvent(QFocusEvent* event) {
 void KitField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     update();
+}
+
+KitField::Carry KitField::carry(const KitField* old, const QString& typed) {
+    if (!old) return {typed, false, -1};
+    return {old->text(), old->hasFocus(), old->cursorPosition()};
+}
+
+void KitField::take(const Carry& carry) {
+    if (!carry.focus) return;
+    setFocus();
+    if (carry.caret >= 0) setCursorPosition(std::min<int>(carry.caret, int(text().size())));
 }

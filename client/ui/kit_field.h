@@ -16,6 +16,18 @@ class KitField : public QLineEdit {
     // The longest start of `text` that holds at most `limit` code points.
     static QString clipped(const QString& text, int limit);
 
+    // What a rebuild carries from the field it replaces to the new one: the typed text, the
+    // focus and the caret.
+    struct Carry {
+        QString text;
+        bool focus = false;
+        int caret = -1;
+    };
+    // From the old field, or only `typed` when there was none.
+    static Carry carry(const KitField* old, const QString& typed);
+    // Takes the focus and caret back; the text was given when the field was made.
+    void take(const Carry& carry);
+
   Q_SIGNALS:
     // Return was pressed; carries the text as it stands.
     void submitted(const QString& text);

@@ -216,8 +216,12 @@ TEST_F(HomeWiring, TheVersionLineFollowsTheUpdateCheck) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        if (s.press_check) ASSERT_TRUE(press("UPDATE_CHECK"));
-        if (s.status > 0) ASSERT_TRUE(http_.answer(ASKED, s.status, s.body));
+        if (s.press_check) {
+            ASSERT_TRUE(press("UPDATE_CHECK"));
+        }
+        if (s.status > 0) {
+            ASSERT_TRUE(http_.answer(ASKED, s.status, s.body));
+        }
         flush();
         const bool checking = std::string_view(s.state) == "UPDATE_CHECKING";
         EXPECT_EQ(version_state(), s.state);
@@ -261,7 +265,9 @@ TEST_F(HomeWiring, FreeingTheScreenCancelsTheCheckInFlight) {
     home_.reset();
     flush();
     for (const auto& sent : http_.log)
-        if (sent.id == id) EXPECT_TRUE(sent.cancelled);
+        if (sent.id == id) {
+            EXPECT_TRUE(sent.cancelled);
+        }
 }
 
 }  // namespace
