@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -22,6 +21,7 @@
 #include "tests/client/match/bot_rounds.h"
 #include "tests/support/manual_ui_clock.h"
 #include "tests/support/test_data.h"
+#include "tests/support/test_texts.h"
 
 // Readable failures.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -84,12 +84,7 @@ TEST(DispatchCard, TitleNamesTheRoundJustPlayed) {
 class DispatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QFile f(dir_.filePath("t.json"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(TEXTS);
-        f.close();
-        ASSERT_TRUE(UiKit::load_translations(dir_.filePath("t.json")));
+        ASSERT_TRUE(TestTexts::load(dir_, TEXTS));
         ScreenShape::fit_size({720, 1280});
     }
     void TearDown() override { UiKit::load_default_translations(); }

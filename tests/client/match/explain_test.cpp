@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include "client/ui/ui_kit.h"
 #include "tests/support/test_data.h"
+#include "tests/support/test_texts.h"
 
 namespace {
 
@@ -97,14 +97,7 @@ const char* const TEXTS = R"({
 
 class ExplainTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QFile f(dir_.filePath("t.json"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(TEXTS);
-        f.close();
-        ASSERT_TRUE(UiKit::load_translations(dir_.filePath("t.json")));
-    }
+    void SetUp() override { ASSERT_TRUE(TestTexts::load(dir_, TEXTS)); }
     void TearDown() override { UiKit::load_default_translations(); }
     QTemporaryDir dir_;
 };

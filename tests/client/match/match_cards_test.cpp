@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -24,6 +23,7 @@
 #include "rules/map/map_index.h"
 #include "tests/client/match/bot_rounds.h"
 #include "tests/support/test_data.h"
+#include "tests/support/test_texts.h"
 
 namespace {
 
@@ -89,14 +89,7 @@ Value content() {
 
 class MatchCardsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir_.isValid());
-        QFile f(dir_.filePath("t.json"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(TEXTS);
-        f.close();
-        ASSERT_TRUE(UiKit::load_translations(dir_.filePath("t.json")));
-    }
+    void SetUp() override { ASSERT_TRUE(TestTexts::load(dir_, TEXTS)); }
     void TearDown() override {
         UiKit::load_default_translations();
         UiKit::use_packaged_root({});
