@@ -374,10 +374,11 @@ TEST(SheetFixtures, PursesFollowTheDraftAndGreyTheLordsTheyCannotPay) {
             KitButton* b = card->findChild<KitButton*>(QString::fromLatin1(button));
             ASSERT_NE(b, nullptr);
             EXPECT_EQ(b->isEnabled(), *why == 0);
-            if (*why)
+            if (*why) {
                 EXPECT_TRUE(b->text().endsWith(
                     UiKit::t(QStringLiteral("SET_LORD_WHY_") + QString::fromLatin1(why).toUpper())))
                     << b->text().toStdString();
+            }
         }
     }
 

@@ -35,7 +35,9 @@ struct GlSheetFlows : Base {
     KitButton* enabled(QWidget* root, const QString& name) {
         KitButton* b = root ? root->findChild<KitButton*>(name) : nullptr;
         EXPECT_NE(b, nullptr) << name.toStdString();
-        if (b) EXPECT_TRUE(b->isEnabled()) << name.toStdString();
+        if (b) {
+            EXPECT_TRUE(b->isEnabled()) << name.toStdString();
+        }
         return b && b->isEnabled() ? b : nullptr;
     }
     // Clicks and lets deferred deletes run; the count of saves it gave.

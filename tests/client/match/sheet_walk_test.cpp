@@ -113,8 +113,9 @@ TEST_F(SheetWalk, PressesOverBotMatchesLeaveOrdersTheRulesTake) {
             screen->commit();
             settle();
             for (const Value& e : local->last_events())
-                if (Val::get_int(e, "player", -1) == 0)
+                if (Val::get_int(e, "player", -1) == 0) {
                     EXPECT_NE(Val::get_text(e, "t"), "order_rejected") << e.dump();
+                }
         }
     }
     EXPECT_GT(sheet_presses, 20);
