@@ -10,6 +10,7 @@
 #include "client/ui/kit_button.h"
 #include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
+#include "client/ui/pixel_image.h"
 #include "client/ui/ui_icon.h"
 #include "client/ui/ui_kit.h"
 #include "rules/match/game_setup.h"
@@ -37,24 +38,6 @@ const Value& unit_of(const Value& content, const Value& lord) {
 }
 
 // An image drawn square with sharp pixels, transparent to touches.
-class Portrait : public QWidget {
-  public:
-    explicit Portrait(QImage image) : image_(std::move(image)) {
-        setFixedSize(UiKit::px(PORTRAIT), UiKit::px(PORTRAIT));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(rect(), image_);
-    }
-
-  private:
-    QImage image_;
-};
-
 KitPanel* faction_card(const Value& content, const QString& id, bool current, const Value& chosen,
                        const ClaimPicker::Pick& pick) {
     const Value& faction = faction_of(content, id);
@@ -68,7 +51,9 @@ KitPanel* faction_card(const Value& content, const QString& id, bool current, co
     const QString portrait = ClaimPicker::portrait_path(content, id);
     if (!portrait.isEmpty()) {
         const QImage image(portrait);
-        if (!image.isNull()) head->add(new Portrait(image), 0, Qt::AlignTop);
+        if (!image.isNull())
+            head->add(new PixelImage(image, QSize(UiKit::px(PORTRAIT), UiKit::px(PORTRAIT))), 0,
+                      Qt::AlignTop);
     }
     KitBox* named = head->add(UiKit::column(6), 1);
     KitBox* title_row = named->add(UiKit::row(12));

@@ -9,30 +9,13 @@
 #include "client/ui/kit_button.h"
 #include "client/ui/kit_label.h"
 #include "client/ui/kit_panel.h"
+#include "client/ui/pixel_image.h"
 #include "client/ui/ui_icon.h"
 #include "client/ui/ui_kit.h"
 
 namespace {
 
 // An image at a whole multiple of its pixel size in design units, each pixel a sharp square.
-class PixelImage : public QWidget {
-  public:
-    PixelImage(const QImage& image, int factor) : image_(image) {
-        setFixedSize(UiKit::px(image.width() * factor), UiKit::px(image.height() * factor));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(rect(), image_);
-    }
-
-  private:
-    QImage image_;
-};
-
 // Adds the image "assets/ui/<name>.png" enlarged at the start of the line, or a dim line
 // saying that it is not packaged yet.
 void add_art(KitBox* col, const QString& name, int factor) {
@@ -44,7 +27,9 @@ void add_art(KitBox* col, const QString& name, int factor) {
                          UiKit::SMALL, UiKit::DIM, true));
         return;
     }
-    auto* w = col->add(new PixelImage(image, factor), 0, Qt::AlignLeft);
+    auto* w = col->add(new PixelImage(image, QSize(UiKit::px(image.width() * factor),
+                                                   UiKit::px(image.height() * factor))),
+                       0, Qt::AlignLeft);
     w->setObjectName(name);
 }
 
