@@ -30,10 +30,6 @@ QString q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString tx(const char* key, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
 }  // namespace
 
 ChatScreen::ChatScreen(QWidget* parent) : QWidget(parent) {
@@ -80,7 +76,7 @@ KitPanel* ChatScreen::bubble(const Value& message, bool mine, bool picked, doubl
     card->setObjectName(QStringLiteral("bubble"));
     card->layout()->setSpacing(UiKit::px(4));
     QString name = q(Val::get_text(message, "name"));
-    if (mine) name += QStringLiteral(" \u00b7 ") + tx("MATCH_YOU");
+    if (mine) name += QStringLiteral(" \u00b7 ") + UiKit::t("MATCH_YOU");
     // One line, clipped: names are short, and a wrapped label costs a layout pass per bubble.
     auto* head = UiKit::title(name, size - 4, tint);
     head->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -154,7 +150,7 @@ void ChatScreen::_rebuild() {
 
 void ChatScreen::_head(KitBox* col) {
     KitBox* head = col->add(UiKit::row(12));
-    head->add(UiKit::title(tx("CHAT_TITLE"), UiKit::HEADING), 1, Qt::AlignVCenter);
+    head->add(UiKit::title(UiKit::t("CHAT_TITLE"), UiKit::HEADING), 1, Qt::AlignVCenter);
     const std::string& status = chat_->status();
     KitChip* chip =
         head->add(UiKit::chip(UiKit::t(QStringLiteral("CHAT_STATUS_") + q(status).toUpper()),
@@ -164,15 +160,16 @@ void ChatScreen::_head(KitBox* col) {
 }
 
 void ChatScreen::_join_form(KitBox* col) {
-    col->add(UiKit::label(tx("CHAT_JOIN_INTRO"), UiKit::BODY, UiKit::TEXT, true));
+    col->add(UiKit::label(UiKit::t("CHAT_JOIN_INTRO"), UiKit::BODY, UiKit::TEXT, true));
     KitPanel* rules = col->add(UiKit::card(UiKit::EDGE));
-    rules->layout()->addWidget(UiKit::label(tx("CHAT_RULES"), UiKit::SMALL, UiKit::TEXT, true));
-    field_ = col->add(field(tx("CHAT_NAME_HINT"), 16, typed_));
+    rules->layout()->addWidget(
+        UiKit::label(UiKit::t("CHAT_RULES"), UiKit::SMALL, UiKit::TEXT, true));
+    field_ = col->add(field(UiKit::t("CHAT_NAME_HINT"), 16, typed_));
     connect(field_, &KitField::submitted, this, [this] { _join(); });
     col->add(UiKit::button(
-        tx("CHAT_JOIN"), [this] { _join(); }, true));
+        UiKit::t("CHAT_JOIN"), [this] { _join(); }, true));
     col->box()->addStretch(1);
-    col->add(UiKit::button(tx("BACK"), [this] { Q_EMIT closed(); }));
+    col->add(UiKit::button(UiKit::t("BACK"), [this] { Q_EMIT closed(); }));
 }
 
 bool ChatScreen::join_as(ChatClient& chat, const QString& name) {
@@ -204,7 +201,7 @@ void ChatScreen::_messages(KitBox* col) {
     area_ = holder->findChild<QScrollArea*>();
     const Value& messages = chat_->messages();
     if (!Val::is_list(messages) || messages.empty()) {
-        list->add(UiKit::label(tx("CHAT_EMPTY"), UiKit::BODY, UiKit::DIM, true));
+        list->add(UiKit::label(UiKit::t("CHAT_EMPTY"), UiKit::BODY, UiKit::DIM, true));
     } else {
         const std::string me = chat_->my_id();
         const int64_t picked_seq = Val::get_int(picked_, "seq", -1);
@@ -237,16 +234,16 @@ void ChatScreen::_scroll_to_end() {
 
 void ChatScreen::_write_bar(KitBox* col) {
     KitBox* bar = col->add(UiKit::row(10));
-    field_ = bar->add(field(tx("CHAT_WRITE_HINT"), ChatClient::MAX_TEXT, typed_), 1);
+    field_ = bar->add(field(UiKit::t("CHAT_WRITE_HINT"), ChatClient::MAX_TEXT, typed_), 1);
     connect(field_, &KitField::submitted, this, [this] { _send(); });
     KitButton* send = bar->add(UiKit::button(
-        tx("CHAT_SEND"), [this] { _send(); }, true));
+        UiKit::t("CHAT_SEND"), [this] { _send(); }, true));
     send->setObjectName(QStringLiteral("send"));
     send->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KitBox* foot = col->add(UiKit::row(10));
-    foot->add(UiKit::button(tx("BACK"), [this] { Q_EMIT closed(); }));
+    foot->add(UiKit::button(UiKit::t("BACK"), [this] { Q_EMIT closed(); }));
     KitButton* blocked =
-        foot->add(UiKit::button(tx("CHAT_BLOCKED", {{"count", Val::size(chat_->blocked())}}),
+        foot->add(UiKit::button(UiKit::t("CHAT_BLOCKED", {{"count", Val::size(chat_->blocked())}}),
                                 [this] { _switch(QStringLiteral("blocked")); }));
     blocked->set_text_size(UiKit::SMALL);
 }
@@ -265,19 +262,21 @@ void ChatScreen::_send() {
 
 void ChatScreen::_actions(KitBox* col) {
     const std::string name = Val::get_text(picked_, "name");
-    col->add(UiKit::label(tx("CHAT_PICKED", {{"name", name}}), UiKit::SMALL, UiKit::EDGE, true));
+    col->add(
+        UiKit::label(UiKit::t("CHAT_PICKED", {{"name", name}}), UiKit::SMALL, UiKit::EDGE, true));
     KitBox* actions = col->add(UiKit::row(10));
-    actions->add(UiKit::button(tx("CHAT_REPORT"), [this] { _switch(QStringLiteral("reasons")); }));
-    actions->add(UiKit::button(tx("CHAT_BLOCK", {{"name", name}}), [this] {
+    actions->add(
+        UiKit::button(UiKit::t("CHAT_REPORT"), [this] { _switch(QStringLiteral("reasons")); }));
+    actions->add(UiKit::button(UiKit::t("CHAT_BLOCK", {{"name", name}}), [this] {
         const std::string from = Val::get_text(picked_, "from");
         _switch(QStringLiteral("write"));
         chat_->block(from, true);
     }));
-    col->add(UiKit::button(tx("MOVE_CANCEL"), [this] { _switch(QStringLiteral("write")); }));
+    col->add(UiKit::button(UiKit::t("MOVE_CANCEL"), [this] { _switch(QStringLiteral("write")); }));
 }
 
 void ChatScreen::_reasons(KitBox* col) {
-    col->add(UiKit::label(tx("CHAT_WHY"), UiKit::SMALL, UiKit::EDGE, true));
+    col->add(UiKit::label(UiKit::t("CHAT_WHY"), UiKit::SMALL, UiKit::EDGE, true));
     KitBox* grid = col->add(UiKit::column(10));
     KitBox* line = nullptr;
     int n = 0;
@@ -291,21 +290,21 @@ void ChatScreen::_reasons(KitBox* col) {
                                     chat_->report(seq, why);
                                 }));
     }
-    col->add(UiKit::button(tx("MOVE_CANCEL"), [this] { _switch(QStringLiteral("write")); }));
+    col->add(UiKit::button(UiKit::t("MOVE_CANCEL"), [this] { _switch(QStringLiteral("write")); }));
 }
 
 void ChatScreen::_blocked(KitBox* col) {
-    col->add(UiKit::label(tx("CHAT_BLOCKED_HELP"), UiKit::SMALL, UiKit::EDGE, true));
+    col->add(UiKit::label(UiKit::t("CHAT_BLOCKED_HELP"), UiKit::SMALL, UiKit::EDGE, true));
     for (const Value& entry : chat_->blocked()) {
         const std::string id = Val::get_text(entry, "id");
-        col->add(
-            UiKit::button(tx("CHAT_UNBLOCK", {{"name", Val::get_text(entry, "name")}}), [this, id] {
-                chat_->clear_notice();
-                chat_->block(id, false);
-            }));
+        col->add(UiKit::button(UiKit::t("CHAT_UNBLOCK", {{"name", Val::get_text(entry, "name")}}),
+                               [this, id] {
+                                   chat_->clear_notice();
+                                   chat_->block(id, false);
+                               }));
     }
     col->add(UiKit::button(
-        tx("MATCH_DONE"), [this] { _switch(QStringLiteral("write")); }, true));
+        UiKit::t("MATCH_DONE"), [this] { _switch(QStringLiteral("write")); }, true));
 }
 
 void ChatScreen::_switch(const QString& mode) {

@@ -23,10 +23,6 @@
 
 namespace {
 
-QString tx(const char* key, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
 KitPanel::Look strip_look() {
     KitPanel::Look look;
     look.fill = UiKit::PLATE;
@@ -110,7 +106,7 @@ void ChatStrip::_header(KitBox* col) {
     head->add(
         new UiIcon(expanded_ ? QStringLiteral("up") : QStringLiteral("down"), UiKit::EDGE, 30), 0,
         Qt::AlignVCenter);
-    head->add(UiKit::title(tx("MENU_CHAT"), UiKit::SMALL, UiKit::EDGE), 0, Qt::AlignVCenter);
+    head->add(UiKit::title(UiKit::t("MENU_CHAT"), UiKit::SMALL, UiKit::EDGE), 0, Qt::AlignVCenter);
     const int64_t unread = chat_->unread();
     if (!expanded_ && unread > 0) {
         KitChip* chip =
@@ -120,7 +116,7 @@ void ChatStrip::_header(KitBox* col) {
     QString line;
     const Value& messages = chat_->messages();
     if (!chat_->has_profile()) {
-        line = tx("CHAT_STRIP_JOIN");
+        line = UiKit::t("CHAT_STRIP_JOIN");
     } else if (expanded_) {
         line = UiKit::t(QStringLiteral("CHAT_STATUS_") +
                         QString::fromStdString(chat_->status()).toUpper());
@@ -129,7 +125,7 @@ void ChatStrip::_header(KitBox* col) {
         line = QString::fromStdString(Val::get_text(newest, "name")) + QStringLiteral(": ") +
                QString::fromStdString(Val::get_text(newest, "text"));
     } else {
-        line = tx("CHAT_STRIP_EMPTY");
+        line = UiKit::t("CHAT_STRIP_EMPTY");
     }
     KitLabel* text = head->add(UiKit::label(line, UiKit::SMALL, UiKit::DIM), 1, Qt::AlignVCenter);
     text->setObjectName(QStringLiteral("strip_line"));
@@ -141,9 +137,9 @@ void ChatStrip::_header(KitBox* col) {
 
 void ChatStrip::_open_part(KitBox* col) {
     if (!chat_->has_profile()) {
-        col->add(UiKit::label(tx("CHAT_JOIN_INTRO"), UiKit::SMALL, UiKit::TEXT, true));
+        col->add(UiKit::label(UiKit::t("CHAT_JOIN_INTRO"), UiKit::SMALL, UiKit::TEXT, true));
         col->add(UiKit::button(
-            tx("CHAT_JOIN"), [this] { Q_EMIT full_chat_requested(); }, true));
+            UiKit::t("CHAT_JOIN"), [this] { Q_EMIT full_chat_requested(); }, true));
         return;
     }
     if (!chat_->notice().empty())
@@ -162,7 +158,7 @@ void ChatStrip::_open_part(KitBox* col) {
     const Value& messages = chat_->messages();
     const int64_t count = Val::is_list(messages) ? static_cast<int64_t>(messages.size()) : 0;
     if (count == 0) {
-        list->add(UiKit::label(tx("CHAT_EMPTY"), UiKit::SMALL, UiKit::DIM, true));
+        list->add(UiKit::label(UiKit::t("CHAT_EMPTY"), UiKit::SMALL, UiKit::DIM, true));
     } else {
         const std::string me = chat_->my_id();
         for (int64_t i = std::max<int64_t>(count - SHOWN * 3, 0); i < count; ++i) {
@@ -175,15 +171,16 @@ void ChatStrip::_open_part(KitBox* col) {
     _scroll_to_end();
 
     KitBox* bar = col->add(UiKit::row(10));
-    field_ = bar->add(ChatScreen::field(tx("CHAT_WRITE_HINT"), ChatClient::MAX_TEXT, typed_), 1);
+    field_ =
+        bar->add(ChatScreen::field(UiKit::t("CHAT_WRITE_HINT"), ChatClient::MAX_TEXT, typed_), 1);
     connect(field_, &KitField::submitted, this, [this] { _send(); });
     KitButton* send = bar->add(UiKit::button(
-        tx("CHAT_SEND"), [this] { _send(); }, true));
+        UiKit::t("CHAT_SEND"), [this] { _send(); }, true));
     send->setObjectName(QStringLiteral("send"));
     send->setMinimumWidth(UiKit::px(BUTTON_WIDTH));
     send->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     KitButton* full =
-        bar->add(UiKit::button(tx("CHAT_FULL"), [this] { Q_EMIT full_chat_requested(); }));
+        bar->add(UiKit::button(UiKit::t("CHAT_FULL"), [this] { Q_EMIT full_chat_requested(); }));
     full->setObjectName(QStringLiteral("full"));
     full->set_text_size(UiKit::FINE);
     full->setMinimumWidth(UiKit::px(BUTTON_WIDTH));

@@ -44,10 +44,6 @@ QString key_of(std::string_view key) {
     return QString::fromLatin1(key.data(), static_cast<int>(key.size()));
 }
 
-QString t(const char* key, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
 std::string text(const QString& s) {
     return s.toStdString();
 }
@@ -61,7 +57,8 @@ W* keyed(W* widget, const QString& key) {
 
 KitButton* key_button(const char* key, std::function<void()> press, bool active = false,
                       const Value& values = {}) {
-    return keyed(UiKit::button(t(key, values), std::move(press), active), QString::fromLatin1(key));
+    return keyed(UiKit::button(UiKit::t(key, values), std::move(press), active),
+                 QString::fromLatin1(key));
 }
 
 QString preset_name(std::string_view preset, const char* suffix = "") {
@@ -358,9 +355,10 @@ void HomeScreen::_build_menu() {
     KitBox* col = shade->column();
     const auto [top, bottom] = UiKit::safe_padding(this);
     col->add(UiKit::spacer(top));
-    col->add(keyed(UiKit::wordmark(t("HOME_TITLE"), wide_ ? UiKit::DISPLAY : UiKit::DISPLAY + 8),
-                   QStringLiteral("HOME_TITLE")));
-    col->add(keyed(centred(UiKit::label(t("MENU_TAGLINE"), UiKit::SMALL, UiKit::DIM, true)),
+    col->add(
+        keyed(UiKit::wordmark(UiKit::t("HOME_TITLE"), wide_ ? UiKit::DISPLAY : UiKit::DISPLAY + 8),
+              QStringLiteral("HOME_TITLE")));
+    col->add(keyed(centred(UiKit::label(UiKit::t("MENU_TAGLINE"), UiKit::SMALL, UiKit::DIM, true)),
                    QStringLiteral("MENU_TAGLINE")));
     col->add(flexible_gap(), 1);
 
@@ -398,9 +396,9 @@ void HomeScreen::_build_version_line(KitBox* column) {
                           {"notes", Val::get_text(latest, "notes")}};
     KitBox* row = column->add(UiKit::row(12));
     const QString state_key = QStringLiteral("UPDATE_") + Updater::state_name(state);
-    KitLabel* line =
-        UiKit::label(t("HOME_SUBTITLE", values) + QLatin1Char('\n') + UiKit::t(state_key, values),
-                     UiKit::FINE, UiKit::DIM, true);
+    KitLabel* line = UiKit::label(
+        UiKit::t("HOME_SUBTITLE", values) + QLatin1Char('\n') + UiKit::t(state_key, values),
+        UiKit::FINE, UiKit::DIM, true);
     line->setProperty("state_key", state_key);
     row->add(keyed(line, QStringLiteral("HOME_SUBTITLE")), 1, Qt::AlignVCenter);
     if (!updater_) return;
@@ -597,14 +595,14 @@ void HomeScreen::_start_match(bool tutorial) {
         *services_.ports, content_, factions, human, Val::get_text(plan, "preset"),
         Val::get_int(plan, "level"), tutorial, lords, &problem);
     if (!session) {
-        notice_ = t("HOME_START_FAILED", {{"problem", problem}});
+        notice_ = UiKit::t("HOME_START_FAILED", {{"problem", problem}});
         _draw();
         return;
     }
     // Its first save failed before anyone could hear of it: no match to hand on; the next
     // press makes another.
     if (!session->save_problem().empty()) {
-        notice_ = t("HOME_SAVE_FAILED", {{"reason", session->save_problem()}});
+        notice_ = UiKit::t("HOME_SAVE_FAILED", {{"reason", session->save_problem()}});
         _draw();
         return;
     }
@@ -675,7 +673,7 @@ void HomeScreen::_build_matches() {
     KitBox* col = UiKit::scroll_column(holder, 8);
     const Value entries = _saves();
     if (entries.empty())
-        col->add(keyed(UiKit::label(t("HOME_NO_MATCHES"), UiKit::BODY, UiKit::DIM, true),
+        col->add(keyed(UiKit::label(UiKit::t("HOME_NO_MATCHES"), UiKit::BODY, UiKit::DIM, true),
                        QStringLiteral("HOME_NO_MATCHES")));
     for (const Value& entry : entries) {
         const QString id = QString::fromStdString(Val::get_text(entry, "id"));
@@ -692,8 +690,8 @@ void HomeScreen::_build_matches() {
             row->add(keyed(UiKit::label(line, UiKit::SMALL, UiKit::DIM, true), name), 1);
         }
         const bool armed = armed_delete_ == id;
-        auto* del = new WrapButton(t(armed ? "HOME_DELETE_CONFIRM" : "HOME_DELETE"), UiKit::SMALL,
-                                   armed ? UiKit::BAD : UiKit::TEXT, ROW_HEIGHT,
+        auto* del = new WrapButton(UiKit::t(armed ? "HOME_DELETE_CONFIRM" : "HOME_DELETE"),
+                                   UiKit::SMALL, armed ? UiKit::BAD : UiKit::TEXT, ROW_HEIGHT,
                                    _act([this, id] { _delete(id); }, true));
         del->setMinimumWidth(UiKit::px(DELETE_WIDTH));
         del->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -702,8 +700,9 @@ void HomeScreen::_build_matches() {
                                 id),
                  0, Qt::AlignVCenter);
         if (Val::get_text(entry, "status") == MatchStore::MIGRATED)
-            col->add(keyed(UiKit::label(t("HOME_MATCH_MIGRATED"), UiKit::FINE, UiKit::DIM, true),
-                           QStringLiteral("HOME_MATCH_MIGRATED/") + id));
+            col->add(
+                keyed(UiKit::label(UiKit::t("HOME_MATCH_MIGRATED"), UiKit::FINE, UiKit::DIM, true),
+                      QStringLiteral("HOME_MATCH_MIGRATED/") + id));
     }
     _back_row(sheet);
 }
@@ -735,7 +734,7 @@ void HomeScreen::_delete(const QString& match_id) {
     armed_delete_.clear();
     const bool gone = services_.ports && MatchStore::remove(*services_.ports, text(match_id));
     if (services_.saves) services_.saves->forget(text(match_id));
-    if (!gone) notice_ = t("HOME_DELETE_FAILED");
+    if (!gone) notice_ = UiKit::t("HOME_DELETE_FAILED");
     _draw();
 }
 
@@ -751,10 +750,10 @@ void HomeScreen::_build_adopt() {
     sheet->add(holder, 1);
     KitBox* col = UiKit::scroll_column(holder, 12);
     col->add(keyed(
-        UiKit::label(
-            t("ADOPT_BODY", {{"ruleset", loaded.ruleset},
-                             {"current", Val::get_text(Val::get(content_, "rules"), "ruleset")}}),
-            UiKit::BODY, UiKit::TEXT, true),
+        UiKit::label(UiKit::t("ADOPT_BODY",
+                              {{"ruleset", loaded.ruleset},
+                               {"current", Val::get_text(Val::get(content_, "rules"), "ruleset")}}),
+                     UiKit::BODY, UiKit::TEXT, true),
         QStringLiteral("ADOPT_BODY")));
     _notice_line(col);
     KitButton* go = key_button("ADOPT_CONTINUE", _act([this] { _adopt(); }), true);
@@ -776,7 +775,7 @@ void HomeScreen::_adopt() {
         return;
     }
     if (!loaded.session->save_problem().empty()) {
-        notice_ = t("HOME_SAVE_FAILED", {{"reason", loaded.session->save_problem()}});
+        notice_ = UiKit::t("HOME_SAVE_FAILED", {{"reason", loaded.session->save_problem()}});
         _draw();
         return;
     }
@@ -794,7 +793,7 @@ void HomeScreen::_build_records() {
     const std::string preset = records_filter_ < 0
                                    ? std::string()
                                    : std::string(PRESETS[static_cast<size_t>(records_filter_)]);
-    const QString shown = preset.empty() ? t("RECORDS_ALL") : preset_name(preset);
+    const QString shown = preset.empty() ? UiKit::t("RECORDS_ALL") : preset_name(preset);
     sheet->add(key_button("RECORDS_FILTER", _act([this] {
                               records_filter_ =
                                   records_filter_ + 1 >= static_cast<int>(PRESETS.size())
@@ -810,10 +809,10 @@ void HomeScreen::_build_records() {
     KitBox* col = UiKit::scroll_column(holder, 8);
     const Value rows = Records::standings(entries, preset);
     if (rows.empty()) {
-        col->add(keyed(UiKit::label(t("RECORDS_EMPTY"), UiKit::SMALL, UiKit::DIM, true),
+        col->add(keyed(UiKit::label(UiKit::t("RECORDS_EMPTY"), UiKit::SMALL, UiKit::DIM, true),
                        QStringLiteral("RECORDS_EMPTY")));
     } else {
-        col->add(keyed(UiKit::label(t("RECORDS_TOTALS", Records::totals(entries, preset)),
+        col->add(keyed(UiKit::label(UiKit::t("RECORDS_TOTALS", Records::totals(entries, preset)),
                                     UiKit::BODY, UiKit::TEXT, true),
                        QStringLiteral("RECORDS_TOTALS")));
     }
@@ -837,16 +836,17 @@ void HomeScreen::_build_records() {
         values["faction"] = text(faction_name(content_, faction));
         words->add(UiKit::title(faction_name(content_, faction), UiKit::TITLE,
                                 first ? UiKit::EDGE : UiKit::TEXT, true));
-        words->add(UiKit::label(t("RECORDS_ROW", values), UiKit::SMALL, UiKit::TEXT, true));
+        words->add(UiKit::label(UiKit::t("RECORDS_ROW", values), UiKit::SMALL, UiKit::TEXT, true));
         if (Val::get_int(row, "fastest") > 0)
-            words->add(
-                keyed(UiKit::label(t("RECORDS_FASTEST", values), UiKit::FINE, UiKit::DIM, true),
-                      QStringLiteral("RECORDS_FASTEST")));
+            words->add(keyed(
+                UiKit::label(UiKit::t("RECORDS_FASTEST", values), UiKit::FINE, UiKit::DIM, true),
+                QStringLiteral("RECORDS_FASTEST")));
         col->add(card);
     }
     const Value recent = Records::recent(entries, preset);
     if (!recent.empty()) {
-        col->add(keyed(UiKit::section(t("RECORDS_RECENT")), QStringLiteral("RECORDS_RECENT")));
+        col->add(
+            keyed(UiKit::section(UiKit::t("RECORDS_RECENT")), QStringLiteral("RECORDS_RECENT")));
         for (const Value& entry : recent) {
             const Value* mine = nullptr;
             for (const Value& seat : Val::get_list(entry, "seats"))
@@ -860,7 +860,7 @@ void HomeScreen::_build_records() {
                 {"vp", mine ? Val::get_int(*mine, "vp") : 0},
                 {"rounds", Val::get_int(entry, "rounds")}};
             const char* key = mine && Val::get_bool(*mine, "won") ? "RECORDS_WON" : "RECORDS_LOST";
-            col->add(keyed(UiKit::label(t(key, values), UiKit::FINE, UiKit::TEXT, true),
+            col->add(keyed(UiKit::label(UiKit::t(key, values), UiKit::FINE, UiKit::TEXT, true),
                            QString::fromLatin1(key) + QLatin1Char('/') +
                                QString::fromStdString(Val::get_text(entry, "id"))));
         }

@@ -32,10 +32,6 @@ QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString tx(const char* key, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
 std::string upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -223,8 +219,9 @@ KitBox* MultiplayerScreen::_scroll(KitBox* col, double spacing) {
 
 void MultiplayerScreen::_head(KitBox* col) {
     KitBox* head = col->add(UiKit::row(12));
-    head->add(UiKit::title(tx(client_->in_lobby() ? "MP_LOBBY_TITLE" : "MP_TITLE"), UiKit::HEADING),
-              1, Qt::AlignVCenter);
+    head->add(
+        UiKit::title(UiKit::t(client_->in_lobby() ? "MP_LOBBY_TITLE" : "MP_TITLE"), UiKit::HEADING),
+        1, Qt::AlignVCenter);
     const std::string& status = client_->status();
     head->add(UiKit::chip(UiKit::t(QStringLiteral("MP_STATUS_") + q(upper(status))),
                           status == "online" ? UiKit::GOOD : UiKit::DIM),
@@ -242,16 +239,17 @@ void MultiplayerScreen::_notice(KitBox* col) {
 }
 
 void MultiplayerScreen::_name_form(KitBox* col) {
-    col->add(UiKit::label(tx("MP_NAME_INTRO"), UiKit::BODY, UiKit::TEXT, true));
+    col->add(UiKit::label(UiKit::t("MP_NAME_INTRO"), UiKit::BODY, UiKit::TEXT, true));
     KitPanel* rules = col->add(UiKit::card(UiKit::EDGE));
-    rules->layout()->addWidget(UiKit::label(tx("CHAT_RULES"), UiKit::SMALL, UiKit::TEXT, true));
-    field_ = col->add(ChatScreen::field(tx("CHAT_NAME_HINT"), NAME_LIMIT, typed_));
+    rules->layout()->addWidget(
+        UiKit::label(UiKit::t("CHAT_RULES"), UiKit::SMALL, UiKit::TEXT, true));
+    field_ = col->add(ChatScreen::field(UiKit::t("CHAT_NAME_HINT"), NAME_LIMIT, typed_));
     connect(field_, &KitField::submitted, this, [this] { _join_name(); });
     col->box()->addStretch(1);
     KitBox* row = col->add(UiKit::row(10));
-    row->add(UiKit::button(tx("BACK"), [this] { Q_EMIT closed(); }));
+    row->add(UiKit::button(UiKit::t("BACK"), [this] { Q_EMIT closed(); }));
     row->add(UiKit::button(
-        tx("CHAT_JOIN"), [this] { _join_name(); }, true));
+        UiKit::t("CHAT_JOIN"), [this] { _join_name(); }, true));
 }
 
 void MultiplayerScreen::_join_name() {
@@ -263,9 +261,9 @@ void MultiplayerScreen::_join_name() {
 }
 
 void MultiplayerScreen::_update_notice(KitBox* col) {
-    col->add(UiKit::label(tx("MP_UPDATE"), UiKit::BODY, UiKit::TEXT, true));
+    col->add(UiKit::label(UiKit::t("MP_UPDATE"), UiKit::BODY, UiKit::TEXT, true));
     col->box()->addStretch(1);
-    col->add(UiKit::button(tx("BACK"), [this] { Q_EMIT closed(); }));
+    col->add(UiKit::button(UiKit::t("BACK"), [this] { Q_EMIT closed(); }));
 }
 
 void MultiplayerScreen::_claim_sheet(KitBox* col) {
@@ -280,7 +278,7 @@ void MultiplayerScreen::_claim_sheet(KitBox* col) {
                 client_->lobby_post("pick", Value{{"faction", faction}, {"lord", lord}});
             _switch(QStringLiteral("hub"));
         });
-    col->add(UiKit::button(tx("BACK"), [this] { _switch(QStringLiteral("hub")); }));
+    col->add(UiKit::button(UiKit::t("BACK"), [this] { _switch(QStringLiteral("hub")); }));
 }
 
 // --- hub -------------------------------------------------------------------------------------
@@ -289,7 +287,7 @@ void MultiplayerScreen::_hub(KitBox* col) {
     KitBox* list = _scroll(col, 10);
     KitBox* claim = list->add(UiKit::row(10));
     claim->add(LobbyClaim::summary(*content_, faction_, lord_), 1);
-    claim->add(end_button(tx("MP_CHANGE"), [this] { _switch(QStringLiteral("claim")); }), 0,
+    claim->add(end_button(UiKit::t("MP_CHANGE"), [this] { _switch(QStringLiteral("claim")); }), 0,
                Qt::AlignVCenter);
 
     for (const Value& invite : client_->invites()) {
@@ -297,45 +295,46 @@ void MultiplayerScreen::_hub(KitBox* col) {
         card->setObjectName(QStringLiteral("invite"));
         card->layout()->setSpacing(UiKit::px(8));
         card->layout()->addWidget(UiKit::label(
-            ScreenParts::breakable(
-                tx("MP_INVITED", {{"name", Val::get_text(invite, "from")},
-                                  {"preset", preset_name(Val::get_text(invite, "preset"), true)}})),
+            ScreenParts::breakable(UiKit::t(
+                "MP_INVITED", {{"name", Val::get_text(invite, "from")},
+                               {"preset", preset_name(Val::get_text(invite, "preset"), true)}})),
             UiKit::BODY, UiKit::TEXT, true));
         KitBox* row = UiKit::row(10);
         const std::string lobby = Val::get_text(invite, "lobby");
-        row->add(small_button(tx("MP_DECLINE"), [this, lobby] {
+        row->add(small_button(UiKit::t("MP_DECLINE"), [this, lobby] {
             client_->clear_notice();
             client_->decline(lobby);
         }));
         row->add(small_button(
-            tx("MP_ACCEPT"), [this, lobby] { _join_lobby(lobby); }, true));
+            UiKit::t("MP_ACCEPT"), [this, lobby] { _join_lobby(lobby); }, true));
         card->layout()->addWidget(row);
     }
 
     const std::string preset(PRESETS[preset_ % PRESETS.size()]);
-    list->add(UiKit::button(tx("HOME_PRESET", {{"preset", preset_name(preset, false)}}), [this] {
-        preset_ = (preset_ + 1) % PRESETS.size();
-        _rebuild();
-    }));
+    list->add(
+        UiKit::button(UiKit::t("HOME_PRESET", {{"preset", preset_name(preset, false)}}), [this] {
+            preset_ = (preset_ + 1) % PRESETS.size();
+            _rebuild();
+        }));
     list->add(UiKit::button(
-        tx("MP_QUICK"), [this] { _quick(); }, true));
+        UiKit::t("MP_QUICK"), [this] { _quick(); }, true));
     KitBox* create = list->add(UiKit::row(10));
-    create->add(UiKit::button(tx("MP_CREATE"), [this] { _create(true); }));
-    create->add(UiKit::button(tx("MP_CREATE_PRIVATE"), [this] { _create(false); }));
+    create->add(UiKit::button(UiKit::t("MP_CREATE"), [this] { _create(true); }));
+    create->add(UiKit::button(UiKit::t("MP_CREATE_PRIVATE"), [this] { _create(false); }));
     KitBox* code = list->add(UiKit::row(10));
-    field_ = code->add(ChatScreen::field(tx("MP_CODE_HINT"), CODE_LENGTH, typed_), 1);
+    field_ = code->add(ChatScreen::field(UiKit::t("MP_CODE_HINT"), CODE_LENGTH, typed_), 1);
     connect(field_, &KitField::submitted, this, [this] { _join_code(); });
-    code->add(end_button(tx("MP_JOIN_CODE"), [this] { _join_code(); }), 0, Qt::AlignVCenter);
+    code->add(end_button(UiKit::t("MP_JOIN_CODE"), [this] { _join_code(); }), 0, Qt::AlignVCenter);
 
     _hub_matches(list);
     _hub_lobbies(list);
-    col->add(UiKit::button(tx("BACK"), [this] { Q_EMIT closed(); }));
+    col->add(UiKit::button(UiKit::t("BACK"), [this] { Q_EMIT closed(); }));
 }
 
 void MultiplayerScreen::_hub_matches(KitBox* list) {
     const Value& matches = client_->matches();
     if (matches.empty()) return;
-    list->add(UiKit::section(tx("MP_MATCHES")));
+    list->add(UiKit::section(UiKit::t("MP_MATCHES")));
     const Value& factions = Val::get_map(*content_, "factions");
     for (const Value& entry : matches) {
         const std::string faction = Val::get_text(entry, "faction");
@@ -364,7 +363,7 @@ void MultiplayerScreen::_hub_matches(KitBox* list) {
                 row_key == QLatin1String("MP_MATCH_YOURS")),
             1);
         open->setObjectName(QStringLiteral("match_row"));
-        row->add(end_button(tx("MP_RESIGN"),
+        row->add(end_button(UiKit::t("MP_RESIGN"),
                             [this, match] {
                                 client_->clear_notice();
                                 client_->resign(match);
@@ -374,25 +373,25 @@ void MultiplayerScreen::_hub_matches(KitBox* list) {
 }
 
 void MultiplayerScreen::_hub_lobbies(KitBox* list) {
-    list->add(UiKit::section(tx("MP_OPEN_LOBBIES")));
+    list->add(UiKit::section(UiKit::t("MP_OPEN_LOBBIES")));
     const Value& lobbies = client_->lobbies();
     if (lobbies.empty()) {
-        list->add(UiKit::label(tx("MP_NO_LOBBIES"), UiKit::SMALL, UiKit::DIM, true));
+        list->add(UiKit::label(UiKit::t("MP_NO_LOBBIES"), UiKit::SMALL, UiKit::DIM, true));
         return;
     }
     for (const Value& summary : lobbies) {
         KitBox* row = list->add(UiKit::row(10));
         row->setObjectName(QStringLiteral("lobby_row"));
-        row->add(
-            clipped_label(tx("MP_LOBBY_ROW",
-                             {{"name", Val::get_text(summary, "name")},
-                              {"players", Val::get_int(summary, "players")},
-                              {"seats", Val::get_int(summary, "seats")},
-                              {"preset", preset_name(Val::get_text(summary, "preset"), true)}}),
-                          UiKit::BODY, UiKit::TEXT, false),
-            1, Qt::AlignVCenter);
+        row->add(clipped_label(
+                     UiKit::t("MP_LOBBY_ROW",
+                              {{"name", Val::get_text(summary, "name")},
+                               {"players", Val::get_int(summary, "players")},
+                               {"seats", Val::get_int(summary, "seats")},
+                               {"preset", preset_name(Val::get_text(summary, "preset"), true)}}),
+                     UiKit::BODY, UiKit::TEXT, false),
+                 1, Qt::AlignVCenter);
         const std::string lobby = Val::get_text(summary, "id");
-        row->add(end_button(tx("MP_JOIN"), [this, lobby] { _join_lobby(lobby); }), 0,
+        row->add(end_button(UiKit::t("MP_JOIN"), [this, lobby] { _join_lobby(lobby); }), 0,
                  Qt::AlignVCenter);
     }
 }
@@ -464,12 +463,13 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
     const std::string code = Val::get_text(lobby, "code");
     KitBox* list = _scroll(col, 10);
     if (quick) {
-        list->add(UiKit::label(tx("MP_QUICK_HELP"), UiKit::SMALL, UiKit::DIM, true));
+        list->add(UiKit::label(UiKit::t("MP_QUICK_HELP"), UiKit::SMALL, UiKit::DIM, true));
     } else {
         KitBox* row = list->add(UiKit::row(10));
-        row->add(clipped_label(tx("MP_CODE", {{"code", code}}), UiKit::TITLE, UiKit::EDGE, true), 1,
-                 Qt::AlignVCenter);
-        row->add(end_button(tx("MP_INVITE"),
+        row->add(
+            clipped_label(UiKit::t("MP_CODE", {{"code", code}}), UiKit::TITLE, UiKit::EDGE, true),
+            1, Qt::AlignVCenter);
+        row->add(end_button(UiKit::t("MP_INVITE"),
                             [this] {
                                 _switch(QStringLiteral("invite"));
                                 client_->find_online();
@@ -485,18 +485,20 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
         } else {
             KitPanel* card = list->add(UiKit::card(UiKit::LINE, UiKit::PLATE));
             card->setObjectName(QStringLiteral("seat_open"));
-            card->layout()->addWidget(UiKit::label(tx(quick ? "MP_SEAT_WAITING" : "MP_SEAT_OPEN"),
-                                                   UiKit::SMALL, UiKit::DIM, true));
+            card->layout()->addWidget(
+                UiKit::label(UiKit::t(quick ? "MP_SEAT_WAITING" : "MP_SEAT_OPEN"), UiKit::SMALL,
+                             UiKit::DIM, true));
         }
     }
     if (host && !quick) {
-        list->add(UiKit::section(tx("MP_SETTINGS")));
+        list->add(UiKit::section(UiKit::t("MP_SETTINGS")));
         _host_settings(list, lobby);
     } else {
-        list->add(UiKit::label(
-            tx("MP_LOBBY_FACTS", {{"preset", preset_name(Val::get_text(lobby, "preset"), false)},
-                                  {"count", Val::get_int(lobby, "seats")}}),
-            UiKit::SMALL, UiKit::DIM, true));
+        list->add(
+            UiKit::label(UiKit::t("MP_LOBBY_FACTS",
+                                  {{"preset", preset_name(Val::get_text(lobby, "preset"), false)},
+                                   {"count", Val::get_int(lobby, "seats")}}),
+                         UiKit::SMALL, UiKit::DIM, true));
     }
 
     KitBox* row = col->add(UiKit::row(10));
@@ -504,12 +506,13 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
         client_->clear_notice();
         client_->leave();
     };
-    if (wide_) row->add(UiKit::button(tx("MP_LEAVE"), leave));
-    row->add(UiKit::button(tx("MP_CHANGE_CLAIM"), [this] { _switch(QStringLiteral("claim")); }));
+    if (wide_) row->add(UiKit::button(UiKit::t("MP_LEAVE"), leave));
+    row->add(
+        UiKit::button(UiKit::t("MP_CHANGE_CLAIM"), [this] { _switch(QStringLiteral("claim")); }));
     if (host && !quick) {
         const bool ready = can_start(lobby);
         KitButton* start = row->add(UiKit::button(
-            tx("MP_START"),
+            UiKit::t("MP_START"),
             [this] {
                 client_->clear_notice();
                 client_->lobby_post("start", Value::object());
@@ -520,7 +523,7 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
     } else {
         const bool ready = Val::get_bool(me, "ready");
         row->add(UiKit::button(
-                     tx(ready ? "MP_NOT_READY" : "MP_READY"),
+                     UiKit::t(ready ? "MP_NOT_READY" : "MP_READY"),
                      [this, ready] {
                          client_->clear_notice();
                          client_->lobby_post("pick", Value{{"ready", !ready}});
@@ -528,7 +531,7 @@ void MultiplayerScreen::_lobby_room(KitBox* col) {
                      !ready))
             ->setObjectName(QStringLiteral("ready"));
     }
-    if (!wide_) col->add(UiKit::button(tx("MP_LEAVE"), leave));
+    if (!wide_) col->add(UiKit::button(UiKit::t("MP_LEAVE"), leave));
 }
 
 void MultiplayerScreen::_member_card(KitBox* list, const Value& member, int64_t seat,
@@ -548,18 +551,18 @@ void MultiplayerScreen::_member_card(KitBox* list, const Value& member, int64_t 
                   Qt::AlignVCenter);
     KitChip* chip = nullptr;
     if (id == Val::get_text(client_->lobby(), "host"))
-        chip = UiKit::chip(tx("MP_HOST"), UiKit::EDGE);
+        chip = UiKit::chip(UiKit::t("MP_HOST"), UiKit::EDGE);
     else if (Val::get_bool(member, "ready"))
-        chip = UiKit::chip(tx("MP_IS_READY"), UiKit::GOOD, true);
+        chip = UiKit::chip(UiKit::t("MP_IS_READY"), UiKit::GOOD, true);
     else
-        chip = UiKit::chip(tx("MP_CHOOSING"), UiKit::DIM);
+        chip = UiKit::chip(UiKit::t("MP_CHOOSING"), UiKit::DIM);
     name_row->add(chip, 0, Qt::AlignVCenter);
     text->add(
         UiKit::label(LobbyClaim::faction_name(*content_, faction), UiKit::SMALL, UiKit::TEXT));
     const QString line = LobbyClaim::lord_line(*content_, faction, Val::get_text(member, "lord"));
     if (!line.isEmpty()) text->add(UiKit::label(line, UiKit::FINE, UiKit::DIM, true));
     if (host_view && !mine)
-        row->add(end_button(tx("MP_REMOVE"),
+        row->add(end_button(UiKit::t("MP_REMOVE"),
                             [this, id] {
                                 client_->clear_notice();
                                 client_->kick(id);
@@ -576,17 +579,17 @@ void MultiplayerScreen::_host_settings(KitBox* list, const Value& lobby) {
     };
     KitBox* first = list->add(UiKit::row(10));
     first->add(UiKit::button(
-        tx("HOME_PRESET", {{"preset", preset_name(Val::get_text(lobby, "preset"), false)}}),
+        UiKit::t("HOME_PRESET", {{"preset", preset_name(Val::get_text(lobby, "preset"), false)}}),
         post("preset")));
-    first->add(
-        UiKit::button(tx("MP_SEATS", {{"count", Val::get_int(lobby, "seats")}}), post("seats")));
+    first->add(UiKit::button(UiKit::t("MP_SEATS", {{"count", Val::get_int(lobby, "seats")}}),
+                             post("seats")));
     KitBox* second = list->add(UiKit::row(10));
     second->add(UiKit::button(
-        tx("HOME_LEVEL",
-           {{"level", UiKit::t(q("LEVEL_" + std::to_string(Val::get_int(lobby, "bot_level"))))
-                          .toStdString()}}),
+        UiKit::t("HOME_LEVEL",
+                 {{"level", UiKit::t(q("LEVEL_" + std::to_string(Val::get_int(lobby, "bot_level"))))
+                                .toStdString()}}),
         post("bot_level")));
-    second->add(UiKit::button(tx(Val::get_bool(lobby, "public") ? "MP_PUBLIC" : "MP_PRIVATE"),
+    second->add(UiKit::button(UiKit::t(Val::get_bool(lobby, "public") ? "MP_PUBLIC" : "MP_PRIVATE"),
                               post("public")));
 }
 
@@ -596,13 +599,14 @@ void MultiplayerScreen::_invite_list(KitBox* col) {
     const Value& lobby = client_->lobby();
     const std::string code = Val::get_text(lobby, "code");
     KitBox* list = _scroll(col, 10);
-    list->add(UiKit::label(tx("MP_INVITE_HELP", {{"code", code}}), UiKit::BODY, UiKit::TEXT, true));
-    list->add(small_button(tx("MP_COPY_CODE", {{"code", code}}), [this, code] {
+    list->add(
+        UiKit::label(UiKit::t("MP_INVITE_HELP", {{"code", code}}), UiKit::BODY, UiKit::TEXT, true));
+    list->add(small_button(UiKit::t("MP_COPY_CODE", {{"code", code}}), [this, code] {
         if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(q(code));
         client_->set_notice("MP_COPIED");
         _rebuild();
     }));
-    list->add(UiKit::section(tx("MP_ONLINE")));
+    list->add(UiKit::section(UiKit::t("MP_ONLINE")));
     std::vector<std::string> members;
     for (const Value& member : Val::get_list(lobby, "members"))
         members.push_back(Val::get_text(member, "id"));
@@ -615,15 +619,16 @@ void MultiplayerScreen::_invite_list(KitBox* col) {
         row->setObjectName(QStringLiteral("online_row"));
         row->add(clipped_label(q(Val::get_text(player, "name")), UiKit::BODY, UiKit::TEXT, false),
                  1, Qt::AlignVCenter);
-        row->add(end_button(tx("MP_INVITE_ONE"),
+        row->add(end_button(UiKit::t("MP_INVITE_ONE"),
                             [this, id] {
                                 client_->clear_notice();
                                 client_->invite(id);
                             }),
                  0, Qt::AlignVCenter);
     }
-    if (shown == 0) list->add(UiKit::label(tx("MP_NOBODY_ONLINE"), UiKit::SMALL, UiKit::DIM, true));
-    col->add(UiKit::button(tx("BACK"), [this] { _switch(QStringLiteral("hub")); }));
+    if (shown == 0)
+        list->add(UiKit::label(UiKit::t("MP_NOBODY_ONLINE"), UiKit::SMALL, UiKit::DIM, true));
+    col->add(UiKit::button(UiKit::t("BACK"), [this] { _switch(QStringLiteral("hub")); }));
 }
 
 // --- opening a match -------------------------------------------------------------------------

@@ -19,10 +19,6 @@ namespace {
 
 constexpr double EPSILON = 0.001;
 
-QString t(const char* key, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
 template <typename W>
 W* keyed(W* widget, const QString& name) {
     widget->setObjectName(name);
@@ -109,8 +105,8 @@ void SettingsScreen::_draw() {
     KitPanel* page = keyed(UiKit::panel(false, false, true), QStringLiteral("settings_sheet"));
     layout()->addWidget(page);
     KitBox* sheet = UiKit::sheet(page, padding_, wide_ ? WIDE_WIDTH : UiKit::READ_WIDTH);
-    sheet->add(
-        keyed(UiKit::title(t("SETTINGS_TITLE"), UiKit::DISPLAY), QStringLiteral("SETTINGS_TITLE")));
+    sheet->add(keyed(UiKit::title(UiKit::t("SETTINGS_TITLE"), UiKit::DISPLAY),
+                     QStringLiteral("SETTINGS_TITLE")));
 
     auto scrolling = [](KitBox* into) {
         auto* holder = new QWidget;
@@ -134,26 +130,26 @@ void SettingsScreen::_draw() {
     }
 
     KitBox* footer = sheet->add(UiKit::row(12));
-    footer->add(
-        keyed(UiKit::button(t("SETTINGS_RESET"), _change([] { GameSettings::reset_defaults(); })),
-              QStringLiteral("SETTINGS_RESET")),
-        1);
+    footer->add(keyed(UiKit::button(UiKit::t("SETTINGS_RESET"),
+                                    _change([] { GameSettings::reset_defaults(); })),
+                      QStringLiteral("SETTINGS_RESET")),
+                1);
     if (tools_) {
-        KitButton* tools = UiKit::button(t("SETTINGS_TOOLS"), [this] {
+        KitButton* tools = UiKit::button(UiKit::t("SETTINGS_TOOLS"), [this] {
             if (tools_) tools_();
         });
         tools->set_text_size(UiKit::SMALL);
         footer->add(keyed(tools, QStringLiteral("SETTINGS_TOOLS")), 1);
     }
     footer->add(keyed(UiKit::button(
-                          t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true),
+                          UiKit::t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true),
                       QStringLiteral("MATCH_DONE")),
                 1);
 }
 
 void SettingsScreen::_audio(KitBox* column) {
-    column->add(
-        keyed(UiKit::section(t("SETTINGS_SEC_AUDIO")), QStringLiteral("SETTINGS_SEC_AUDIO")));
+    column->add(keyed(UiKit::section(UiKit::t("SETTINGS_SEC_AUDIO")),
+                      QStringLiteral("SETTINGS_SEC_AUDIO")));
     struct Sound {
         const char* key;
         const char* name;
@@ -177,14 +173,15 @@ void SettingsScreen::_audio(KitBox* column) {
         column->add(keyed(card(in), QStringLiteral("card/") + name));
         KitBox* head = in->add(UiKit::row(12));
         KitBox* words = head->add(UiKit::column(4), 1);
-        words->add(UiKit::label(t(s.key), UiKit::BODY, UiKit::TEXT, true));
+        words->add(UiKit::label(UiKit::t(s.key), UiKit::BODY, UiKit::TEXT, true));
         const QColor tone = s.on ? UiKit::EDGE : UiKit::DIM;
         if (s.set_volume) {
             const int pct = static_cast<int>(std::lround(s.volume * 100));
-            words->add(keyed(UiKit::label(t("SETTINGS_PCT", {{"pct", pct}}), UiKit::SMALL, tone),
-                             name + QStringLiteral("/pct")));
+            words->add(
+                keyed(UiKit::label(UiKit::t("SETTINGS_PCT", {{"pct", pct}}), UiKit::SMALL, tone),
+                      name + QStringLiteral("/pct")));
         }
-        KitButton* toggle = UiKit::button(t(s.on ? "SOUND_ON" : "SOUND_OFF"),
+        KitButton* toggle = UiKit::button(UiKit::t(s.on ? "SOUND_ON" : "SOUND_OFF"),
                                           _change([s] { s.set_on(!s.on); }), s.on);
         toggle->setMinimumWidth(UiKit::px(180));
         toggle->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -200,12 +197,12 @@ void SettingsScreen::_audio(KitBox* column) {
 }
 
 void SettingsScreen::_gameplay(KitBox* column) {
-    column->add(
-        keyed(UiKit::section(t("SETTINGS_SEC_GAMEPLAY")), QStringLiteral("SETTINGS_SEC_GAMEPLAY")));
+    column->add(keyed(UiKit::section(UiKit::t("SETTINGS_SEC_GAMEPLAY")),
+                      QStringLiteral("SETTINGS_SEC_GAMEPLAY")));
 
     KitBox* in = nullptr;
     column->add(keyed(card(in), QStringLiteral("card/map_anim")));
-    in->add(UiKit::label(t("SETTINGS_MAP_ANIM"), UiKit::BODY, UiKit::TEXT, true));
+    in->add(UiKit::label(UiKit::t("SETTINGS_MAP_ANIM"), UiKit::BODY, UiKit::TEXT, true));
     KitBox* speeds = in->add(UiKit::row(10));
     const int anim = GameSettings::get_map_anim_speed();
     for (int speed = GameSettings::MIN_MAP_ANIM_SPEED; speed <= GameSettings::MAX_MAP_ANIM_SPEED;
@@ -217,11 +214,11 @@ void SettingsScreen::_gameplay(KitBox* column) {
     }
 
     column->add(keyed(card(in), QStringLiteral("card/replay")));
-    in->add(UiKit::label(t("SETTINGS_REPLAY_SPEED"), UiKit::BODY, UiKit::TEXT, true));
+    in->add(UiKit::label(UiKit::t("SETTINGS_REPLAY_SPEED"), UiKit::BODY, UiKit::TEXT, true));
     KitBox* replay = in->add(UiKit::row(10));
     const int current = GameSettings::get_replay_speed();
     for (int speed : GameSettings::REPLAY_SPEEDS) {
-        replay->add(choice(t("SETTINGS_REPLAY_X", {{"speed", speed}}),
+        replay->add(choice(UiKit::t("SETTINGS_REPLAY_X", {{"speed", speed}}),
                            QStringLiteral("SETTINGS_REPLAY_X/%1").arg(speed), speed == current,
                            _change([speed] { GameSettings::set_replay_speed(speed); })),
                     1);
@@ -229,10 +226,10 @@ void SettingsScreen::_gameplay(KitBox* column) {
 
     column->add(keyed(card(in), QStringLiteral("card/camera")));
     KitBox* head = in->add(UiKit::row(12));
-    head->add(UiKit::label(t("SETTINGS_CAM_SENS"), UiKit::BODY, UiKit::TEXT, true), 1);
+    head->add(UiKit::label(UiKit::t("SETTINGS_CAM_SENS"), UiKit::BODY, UiKit::TEXT, true), 1);
     const double sens = GameSettings::get_camera_sensitivity();
-    head->add(keyed(UiKit::label(t("SETTINGS_CAM_VAL",
-                                   {{"value", QString::number(sens, 'f', 1).toStdString()}}),
+    head->add(keyed(UiKit::label(UiKit::t("SETTINGS_CAM_VAL",
+                                          {{"value", QString::number(sens, 'f', 1).toStdString()}}),
                                  UiKit::BODY, UiKit::EDGE),
                     QStringLiteral("camera/value")),
               0, Qt::AlignVCenter);

@@ -21,10 +21,6 @@
 
 namespace {
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 bool own_field(const Value& view, const Value& army) {
     return Val::get_int(army, "owner", -1) == Val::get_int(view, "me", -2) &&
            !Val::get_bool(army, "garrison");
@@ -38,7 +34,7 @@ const Value& own_faction(const Value& view, const Value& content) {
 KitChip* explained_chip(KitBox* row, const QString& text, const QColor& color, const char* title,
                         const char* body, const Value& values) {
     KitChip* chip = row->add(UiKit::chip(text, color));
-    UiKit::attach_explain(chip, tr_key(title), tr_key(body, values));
+    UiKit::attach_explain(chip, UiKit::t(title), UiKit::t(body, values));
     return chip;
 }
 
@@ -83,17 +79,17 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
                                 {"seat", owner + 1},
                                 {"squads", Val::size(Val::get_list(army, "squads"))},
                                 {"move", Armies::move_of(army, content)}};
-    add(MatchCards::header(QStringLiteral("army"), tr_key(title_key(view, army), title_values),
+    add(MatchCards::header(QStringLiteral("army"), UiKit::t(title_key(view, army), title_values),
                            UiKit::seat_color(owner)));
 
     auto* badges = new KitBox(QBoxLayout::LeftToRight, 10);
     if (own && skill_pts > 0)
-        badges->add(UiKit::chip(tr_key("ARMY_SKILL_CHIP", {{"n", skill_pts}}), UiKit::EDGE))
+        badges->add(UiKit::chip(UiKit::t("ARMY_SKILL_CHIP", {{"n", skill_pts}}), UiKit::EDGE))
             ->setObjectName(QStringLiteral("skill_chip"));
     const std::vector<const Value*> verdicts =
         Signatures::verdicts_on(view, Val::get_int(army, "id"));
     if (!verdicts.empty()) {
-        explained_chip(badges, tr_key("ARMY_VERDICT_CHIP"), UiKit::BAD, "EXPLAIN_VERDICT_TITLE",
+        explained_chip(badges, UiKit::t("ARMY_VERDICT_CHIP"), UiKit::BAD, "EXPLAIN_VERDICT_TITLE",
                        "EXPLAIN_VERDICT_BODY",
                        {{"round", Val::get_int(*verdicts.front(), "until")}})
             ->setObjectName(QStringLiteral("verdict_chip"));
@@ -118,10 +114,10 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
         KitPanel* note = add(UiKit::card(UiKit::BAD));
         note->setObjectName(QStringLiteral("in_battle"));
         note->layout()->addWidget(UiKit::label(
-            tr_key("ARMY_IN_BATTLE",
-                   {{"hex", UiKit::hex_name(battle_cell(view, army),
-                                            Val::get_int(Val::get_map(view, "map"), "width"))
-                                .toStdString()}}),
+            UiKit::t("ARMY_IN_BATTLE",
+                     {{"hex", UiKit::hex_name(battle_cell(view, army),
+                                              Val::get_int(Val::get_map(view, "map"), "width"))
+                                  .toStdString()}}),
             UiKit::BODY, UiKit::TEXT, true));
         return;
     }
@@ -134,8 +130,8 @@ void ArmyCard::show_army(const Value& view, const Value& content, const Value& a
                 Val::get_text(Val::get_map(units, Val::to_text(unit)), "name_key")));
         const std::string type = Val::get_text(order, "type", "none");
         const bool paused = type != "hold" && type != "none";
-        add(UiKit::label(tr_key(paused ? "ARMY_RECRUIT_PAUSED" : "ARMY_RECRUIT_LINE",
-                                {{"units", names.join(QStringLiteral(", ")).toStdString()}}),
+        add(UiKit::label(UiKit::t(paused ? "ARMY_RECRUIT_PAUSED" : "ARMY_RECRUIT_LINE",
+                                  {{"units", names.join(QStringLiteral(", ")).toStdString()}}),
                          UiKit::FINE, paused ? UiKit::DIM : UiKit::GOOD, true))
             ->setObjectName(QStringLiteral("recruit_line"));
     }
@@ -153,7 +149,7 @@ void ArmyCard::_status_row(const Value& view, const Value& content, const Value&
     const Value& army_rules = Val::get_map(Val::get_map(content, "rules"), "army");
     const int64_t pts = Armies::points(army, content);
     const int64_t cap = Val::get_int(army_rules, "points_cap");
-    explained_chip(row, tr_key("ARMY_PTS_CHIP", {{"pts", pts}, {"cap", cap}}), UiKit::EDGE,
+    explained_chip(row, UiKit::t("ARMY_PTS_CHIP", {{"pts", pts}, {"cap", cap}}), UiKit::EDGE,
                    "EXPLAIN_POINTS_TITLE", "EXPLAIN_POINTS_BODY",
                    {{"pts", pts},
                     {"cap", cap},
@@ -171,7 +167,7 @@ void ArmyCard::_status_row(const Value& view, const Value& content, const Value&
     const int64_t bonus = Signatures::count_bonus(view, owner, content);
     if (bonus > 0) {
         const Value& player = Val::at(Val::get_list(view, "players"), owner);
-        explained_chip(row, tr_key("ARMY_COUNT_CHIP", {{"n", bonus}}), UiKit::EDGE,
+        explained_chip(row, UiKit::t("ARMY_COUNT_CHIP", {{"n", bonus}}), UiKit::EDGE,
                        "EXPLAIN_COUNT_TITLE", "EXPLAIN_COUNT_BODY",
                        {{"n", bonus}, {"grief", Val::get_int(player, "grief_total")}});
     }
@@ -179,9 +175,9 @@ void ArmyCard::_status_row(const Value& view, const Value& content, const Value&
     QStringList names;
     for (const Value* hold : holds) names << SettlementScreen::hold_name(view, *hold);
     KitChip* supply =
-        holds.empty() ? explained_chip(row, tr_key("ARMY_SUPPLY_OUT"), UiKit::DIM,
+        holds.empty() ? explained_chip(row, UiKit::t("ARMY_SUPPLY_OUT"), UiKit::DIM,
                                        "EXPLAIN_SUPPLY_TITLE", "EXPLAIN_SUPPLY_BODY_OUT", {})
-                      : explained_chip(row, tr_key("ARMY_SUPPLY_OK"), UiKit::GOOD,
+                      : explained_chip(row, UiKit::t("ARMY_SUPPLY_OK"), UiKit::GOOD,
                                        "EXPLAIN_SUPPLY_TITLE", "EXPLAIN_SUPPLY_BODY_OK",
                                        {{"holds", names.join(QStringLiteral(", ")).toStdString()}});
     supply->setObjectName(QStringLiteral("supply_chip"));
@@ -205,15 +201,15 @@ void ArmyCard::_actions(const Value& order, bool drafted, const Value& recruit_q
         bool enabled;
     };
     const Action actions[] = {
-        {"ARMY_MOVE", tr_key("ARMY_MOVE"), &ArmyCard::move_requested,
+        {"ARMY_MOVE", UiKit::t("ARMY_MOVE"), &ArmyCard::move_requested,
          !Val::get_list(order, "path").empty(), true},
-        {"ARMY_RECRUIT", tr_key("ARMY_RECRUIT"), &ArmyCard::recruit_requested,
+        {"ARMY_RECRUIT", UiKit::t("ARMY_RECRUIT"), &ArmyCard::recruit_requested,
          !recruit_queue.empty(), true},
-        {"ARMY_HOLD", tr_key("ARMY_HOLD"), &ArmyCard::hold_requested, type == "hold", true},
-        {"ARMY_STANCE", tr_key("ARMY_STANCE", {{"stance", stance.toStdString()}}),
+        {"ARMY_HOLD", UiKit::t("ARMY_HOLD"), &ArmyCard::hold_requested, type == "hold", true},
+        {"ARMY_STANCE", UiKit::t("ARMY_STANCE", {{"stance", stance.toStdString()}}),
          &ArmyCard::stance_requested, false, true},
-        {"ARMY_MORE", tr_key("ARMY_MORE"), &ArmyCard::more_requested, busy_more, true},
-        {"ARMY_CLEAR", tr_key("ARMY_CLEAR"), &ArmyCard::undo_requested, false, drafted},
+        {"ARMY_MORE", UiKit::t("ARMY_MORE"), &ArmyCard::more_requested, busy_more, true},
+        {"ARMY_CLEAR", UiKit::t("ARMY_CLEAR"), &ArmyCard::undo_requested, false, drafted},
     };
     auto* grid_holder = new QWidget;
     auto* grid = new QGridLayout(grid_holder);
@@ -244,9 +240,9 @@ void ArmyCard::_verdict_button(const Value& view, const Value& content, const Va
     const bool drafted = drafted_verdict == Val::get_int(army, "id");
     KitButton* b = add(UiKit::button(
         drafted
-            ? tr_key("ARMY_VERDICT_DRAFTED")
-            : tr_key("ARMY_VERDICT_BTN", {{"rounds", Val::get_int(verdict, "rounds")},
-                                          {"penalty", Val::get_int(verdict, "penalty_command")}}),
+            ? UiKit::t("ARMY_VERDICT_DRAFTED")
+            : UiKit::t("ARMY_VERDICT_BTN", {{"rounds", Val::get_int(verdict, "rounds")},
+                                            {"penalty", Val::get_int(verdict, "penalty_command")}}),
         [this] { Q_EMIT verdict_requested(); }, drafted));
     b->setObjectName(QStringLiteral("verdict"));
 }

@@ -7,17 +7,7 @@
 #include "client/ui/ui_kit.h"
 #include "rules/military/armies.h"
 
-namespace {
-
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
-}
-
-}  // namespace
-
-ArmyDraftSheet::ArmyDraftSheet(QWidget* parent) : KitPanel(solid_look(), parent) {}
+ArmyDraftSheet::ArmyDraftSheet(QWidget* parent) : KitPanel(UiKit::solid_look(), parent) {}
 
 void ArmyDraftSheet::open(const Value& view, OrderDraft* draft, const Value& content,
                           std::array<double, 2> pad, int64_t army_id) {

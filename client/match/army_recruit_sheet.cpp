@@ -23,10 +23,6 @@ namespace {
 
 constexpr double UNIT_HEIGHT = 108;
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 QString name_of(const Value& record) {
     return UiKit::t(QString::fromStdString(Val::get_text(record, "name_key")));
 }
@@ -66,7 +62,7 @@ ArmyRecruitSheet::Offer ArmyRecruitSheet::unit_offer(const Value& view, const Va
                           : Economy::unit_cost(view, me, unit_id, content)},
         {"command", command == 0
                         ? std::string()
-                        : tr_key("HOLD_UNIT_COMMAND", {{"command", command}}).toStdString()},
+                        : UiKit::t("HOLD_UNIT_COMMAND", {{"command", command}}).toStdString()},
         {"rounds", best ? Economy::unit_rounds_at(view, *best, unit_id, content)
                         : Val::get_int(unit, "build_rounds")},
         {"pts", Val::get_int(unit, "points")}};
@@ -80,7 +76,7 @@ ArmyRecruitSheet::Offer ArmyRecruitSheet::unit_offer(const Value& view, const Va
     auto offer = [&](const char* key, bool locked, const Value& with = Value::object()) {
         Value filled = values;
         for (const auto& [k, v] : with.items()) filled[k] = v;
-        return Offer{QString::fromLatin1(key), tr_key(key, filled), locked};
+        return Offer{QString::fromLatin1(key), UiKit::t(key, filled), locked};
     };
     if (!Armies::has_lord(army, content)) return offer("ARMY_UNIT_NO_LORD", true);
     if (Economy::supply_holds(view, army, content).empty())
@@ -89,8 +85,8 @@ ArmyRecruitSheet::Offer ArmyRecruitSheet::unit_offer(const Value& view, const Va
         const std::string tech = Val::get_text(unit, "requires_tech");
         const QString tech_name = name_of(Val::get_map(Val::get_map(content, "techs"), tech));
         return Offer{QStringLiteral("HOLD_UNIT_LOCKED"),
-                     tr_key("HOLD_UNIT_LOCKED", {{"unit", name_of(unit).toStdString()},
-                                                 {"tech", tech_name.toStdString()}}),
+                     UiKit::t("HOLD_UNIT_LOCKED", {{"unit", name_of(unit).toStdString()},
+                                                   {"tech", tech_name.toStdString()}}),
                      true};
     }
     if (!best) {
@@ -103,7 +99,7 @@ ArmyRecruitSheet::Offer ArmyRecruitSheet::unit_offer(const Value& view, const Va
         return offer(level == 1 ? "HOLD_UNIT_NEEDS" : "HOLD_UNIT_NEEDS_LEVEL", true, with);
     }
     if (StateQuery::character_kind(unit_id, content) == "hero") {
-        const Value with = {{"kind", tr_key("CHARACTER_HERO").toStdString()}};
+        const Value with = {{"kind", UiKit::t("CHARACTER_HERO").toStdString()}};
         if (!Economy::character_problem(view, me, unit_id, content).empty())
             return offer("HOLD_CHARACTER_CAP", true, with);
         bool hero_queued = false;
@@ -128,7 +124,7 @@ void ArmyRecruitSheet::rebuild() {
     const Value army = *found;
     const Value queue = draft_->recruit_of(army);
     const Value& rules = army_rules(content);
-    QString title = tr_key("ARMY_TITLE_SHORT", {{"id", army_id_}});
+    QString title = UiKit::t("ARMY_TITLE_SHORT", {{"id", army_id_}});
     if (const Value* lord = Armies::lord_of(army, content)) {
         const std::string name = Val::get_text(*lord, "name");
         title = name.empty() ? name_of(unit_rules(Val::get_text(*lord, "unit"), content))
@@ -142,7 +138,7 @@ void ArmyRecruitSheet::rebuild() {
                         {"cap", Val::get_int(rules, "points_cap")}};
     col->add(MatchCards::header(
         QStringLiteral("army"), title, UiKit::seat_color(Val::get_int(army, "owner", -1)),
-        tr_key(queue.empty() ? "ARMY_RECRUIT_CAP" : "ARMY_RECRUIT_CAP_QUEUED", chip)));
+        UiKit::t(queue.empty() ? "ARMY_RECRUIT_CAP" : "ARMY_RECRUIT_CAP_QUEUED", chip)));
     auto scrolling = [](KitBox* into) {
         auto* holder = new QWidget;
         holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -159,7 +155,7 @@ void ArmyRecruitSheet::rebuild() {
         _units(body, army, queue);
     }
     col->add(UiKit::button(
-                 tr_key("MATCH_DONE"), [this] { Q_EMIT closed(); }, true))
+                 UiKit::t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true))
         ->setObjectName(QStringLiteral("MATCH_DONE"));
 }
 
@@ -173,31 +169,33 @@ void ArmyRecruitSheet::_supply(KitBox* into, const Value& army, const Value& que
     card->layout()->addWidget(inner);
     if (engaged) {
         inner->add(UiKit::label(
-            tr_key("ARMY_IN_BATTLE",
-                   {{"hex", UiKit::hex_name(Val::get_int(army, "cell", -1),
-                                            Val::get_int(Val::get_map(view_, "map"), "width"))
-                                .toStdString()}}),
+            UiKit::t("ARMY_IN_BATTLE",
+                     {{"hex", UiKit::hex_name(Val::get_int(army, "cell", -1),
+                                              Val::get_int(Val::get_map(view_, "map"), "width"))
+                                  .toStdString()}}),
             UiKit::SMALL, UiKit::BAD, true));
     } else if (holds.empty()) {
-        inner->add(UiKit::label(tr_key("ARMY_RECRUIT_NO_RANGE"), UiKit::SMALL, UiKit::BAD, true));
+        inner->add(UiKit::label(UiKit::t("ARMY_RECRUIT_NO_RANGE"), UiKit::SMALL, UiKit::BAD, true));
     } else {
         QStringList names;
         for (const Value* hold : holds) names << SettlementScreen::hold_name(view_, *hold);
-        inner->add(UiKit::label(tr_key("ARMY_RECRUIT_SUPPLY",
-                                       {{"holds", names.join(QStringLiteral(", ")).toStdString()}}),
-                                UiKit::SMALL, UiKit::GOOD, true));
-        inner->add(UiKit::label(tr_key("ARMY_RECRUIT_HOLD_NOTE"), UiKit::FINE, UiKit::DIM, true));
+        inner->add(
+            UiKit::label(UiKit::t("ARMY_RECRUIT_SUPPLY",
+                                  {{"holds", names.join(QStringLiteral(", ")).toStdString()}}),
+                         UiKit::SMALL, UiKit::GOOD, true));
+        inner->add(UiKit::label(UiKit::t("ARMY_RECRUIT_HOLD_NOTE"), UiKit::FINE, UiKit::DIM, true));
     }
     const int64_t queue_max = Val::get_int(army_rules(content), "queue_max");
     into->add(UiKit::section(
-        tr_key("ARMY_RECRUIT_QUEUE", {{"n", Val::size(queue)}, {"max", queue_max}})));
+        UiKit::t("ARMY_RECRUIT_QUEUE", {{"n", Val::size(queue)}, {"max", queue_max}})));
     KitBox* slots = into->add(UiKit::row(8));
     const Value& standing = Val::get_list(army, "queue");
     const int64_t progress = Val::get_int(army, "progress");
     for (int64_t i = 0; i < queue_max; ++i) {
         KitButton* slot = nullptr;
         if (i >= Val::size(queue)) {
-            slot = MatchCards::small(UiKit::button(tr_key("HOLD_SLOT_EMPTY", {{"n", i + 1}}), {}));
+            slot =
+                MatchCards::small(UiKit::button(UiKit::t("HOLD_SLOT_EMPTY", {{"n", i + 1}}), {}));
             slot->setEnabled(false);
         } else {
             const std::string unit = Val::to_text(Val::at(queue, i));
@@ -209,9 +207,9 @@ void ArmyRecruitSheet::_supply(KitBox* into, const Value& army, const Value& que
                 const int64_t rounds =
                     hold ? Economy::unit_rounds_at(view_, *hold, unit, content)
                          : Val::get_int(unit_rules(unit, content), "build_rounds");
-                text =
-                    tr_key("HOLD_BUILDING",
-                           {{"unit", name.toStdString()}, {"done", progress}, {"rounds", rounds}});
+                text = UiKit::t(
+                    "HOLD_BUILDING",
+                    {{"unit", name.toStdString()}, {"done", progress}, {"rounds", rounds}});
             }
             slot = MatchCards::small(UiKit::button(
                 text,
@@ -225,12 +223,12 @@ void ArmyRecruitSheet::_supply(KitBox* into, const Value& army, const Value& que
         slots->add(slot, 1);
     }
     if (queue.empty() && !holds.empty() && !engaged)
-        into->add(UiKit::label(tr_key("ARMY_RECRUIT_EMPTY"), UiKit::SMALL, UiKit::DIM, true));
+        into->add(UiKit::label(UiKit::t("ARMY_RECRUIT_EMPTY"), UiKit::SMALL, UiKit::DIM, true));
 }
 
 void ArmyRecruitSheet::_units(KitBox* into, const Value& army, const Value& queue) {
     const Value& content = *content_;
-    into->add(UiKit::section(tr_key("ARMY_RECRUIT_TROOPS")));
+    into->add(UiKit::section(UiKit::t("ARMY_RECRUIT_TROOPS")));
     auto* holder = new QWidget;
     auto* grid = new QGridLayout(holder);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -13,16 +13,6 @@
 
 namespace {
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
-}
-
 KitButton* named(KitButton* b, const QString& name) {
     b->setObjectName(name);
     return b;
@@ -30,7 +20,7 @@ KitButton* named(KitButton* b, const QString& name) {
 
 }  // namespace
 
-ArmySheet::ArmySheet(QWidget* parent) : KitPanel(solid_look(), parent) {
+ArmySheet::ArmySheet(QWidget* parent) : KitPanel(UiKit::solid_look(), parent) {
     setObjectName(QStringLiteral("army_sheet"));
 }
 
@@ -66,43 +56,43 @@ void ArmySheet::open(const Value& view, const CellIndex& index, const Value& con
     const Value& stronghold = Val::get_map(rules, "stronghold");
     const std::string type = Val::get_text(order, "type", "none");
     const int64_t width = Val::get_int(Val::get_map(view, "map"), "width");
-    col->add(UiKit::title(tr_key("ARMY_TITLE_SHORT", {{"id", Val::get_int(army, "id")}}),
+    col->add(UiKit::title(UiKit::t("ARMY_TITLE_SHORT", {{"id", Val::get_int(army, "id")}}),
                           UiKit::HEADING));
     auto* holder = new QWidget;
     holder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     col->add(holder, 1);
     KitBox* body = UiKit::scroll_column(holder);
 
-    body->add(UiKit::section(tr_key("MORE_TACTICS")));
+    body->add(UiKit::section(UiKit::t("MORE_TACTICS")));
     body->add(
         named(UiKit::button(
-                  tr_key("ARMY_OVERWATCH", {{"range", Val::get_int(tactics, "overwatch_range")}}),
+                  UiKit::t("ARMY_OVERWATCH", {{"range", Val::get_int(tactics, "overwatch_range")}}),
                   [this] { Q_EMIT overwatch_requested(); }, type == "overwatch"),
               QStringLiteral("ARMY_OVERWATCH")));
     body->add(named(UiKit::button(
-                        tr_key("ARMY_SCOUT", {{"mp", Val::get_int(tactics, "scout_mp")},
-                                              {"vision", Val::get_int(tactics, "scout_vision")}}),
+                        UiKit::t("ARMY_SCOUT", {{"mp", Val::get_int(tactics, "scout_mp")},
+                                                {"vision", Val::get_int(tactics, "scout_vision")}}),
                         [this] { Q_EMIT scout_requested(); }, type == "scout"),
                     QStringLiteral("ARMY_SCOUT")));
     body->add(named(UiKit::button(
-                        tr_key("ARMY_RAID", {{"gold", Val::get_int(tactics, "raid_materiel")}}),
+                        UiKit::t("ARMY_RAID", {{"gold", Val::get_int(tactics, "raid_materiel")}}),
                         [this] { Q_EMIT raid_requested(); }, type == "raid"),
                     QStringLiteral("ARMY_RAID")));
 
     body->add(UiKit::section(
-        tr_key("MORE_BOMBARD", {{"range", Val::get_int(tactics, "bombard_range")}})));
+        UiKit::t("MORE_BOMBARD", {{"range", Val::get_int(tactics, "bombard_range")}})));
     if (!Armies::has_artillery(army, content)) {
         body->add(
-            UiKit::label(tr_key("ARMY_BOMBARD_NO_ARTILLERY"), UiKit::SMALL, UiKit::DIM, true));
+            UiKit::label(UiKit::t("ARMY_BOMBARD_NO_ARTILLERY"), UiKit::SMALL, UiKit::DIM, true));
     } else {
         const std::vector<Target> targets = bombard_targets(view, content, army);
         for (const Target& target : targets) {
             const std::string hex = UiKit::hex_name(target.cell, width).toStdString();
             const QString text =
                 target.owner < 0
-                    ? tr_key("ARMY_BOMBARD_WARDENS", {{"hex", hex}})
-                    : tr_key("ARMY_BOMBARD_TARGET",
-                             {{"seat", target.owner + 1}, {"id", target.army}, {"hex", hex}});
+                    ? UiKit::t("ARMY_BOMBARD_WARDENS", {{"hex", hex}})
+                    : UiKit::t("ARMY_BOMBARD_TARGET",
+                               {{"seat", target.owner + 1}, {"id", target.army}, {"hex", hex}});
             const bool picked =
                 type == "bombard" && Val::get_int(order, "target", -1) == target.cell;
             const int64_t cell = target.cell;
@@ -112,19 +102,19 @@ void ArmySheet::open(const Value& view, const CellIndex& index, const Value& con
         }
         if (targets.empty())
             body->add(
-                UiKit::label(tr_key("ARMY_BOMBARD_NO_TARGETS"), UiKit::SMALL, UiKit::DIM, true));
+                UiKit::label(UiKit::t("ARMY_BOMBARD_NO_TARGETS"), UiKit::SMALL, UiKit::DIM, true));
     }
 
     if (Armies::lord_of(army, content) || Armies::hero_of(army, content)) {
-        body->add(UiKit::section(tr_key("MORE_SKILLS")));
+        body->add(UiKit::section(UiKit::t("MORE_SKILLS")));
         body->add(named(UiKit::button(
-                            skill_pts > 0 ? tr_key("MORE_SKILLS_READY", {{"n", skill_pts}})
-                                          : tr_key("MORE_SKILLS_VIEW"),
+                            skill_pts > 0 ? UiKit::t("MORE_SKILLS_READY", {{"n", skill_pts}})
+                                          : UiKit::t("MORE_SKILLS_VIEW"),
                             [this] { Q_EMIT skills_requested(); }, skill_pts > 0),
                         QStringLiteral("MORE_SKILLS")));
     }
 
-    body->add(UiKit::section(tr_key("MORE_FOUND")));
+    body->add(UiKit::section(UiKit::t("MORE_FOUND")));
     const std::string why = Aftermath::found_problem(
         view, index, content, Val::get_int(view, "me", -1), Val::get_int(army, "cell", -1));
     const Value found_values = {{"command", Val::get_int(command, "found_cost")},
@@ -132,20 +122,20 @@ void ArmySheet::open(const Value& view, const CellIndex& index, const Value& con
                                 {"spacing", Val::get_int(stronghold, "min_spacing")}};
     body->add(UiKit::label(
         why.empty()
-            ? tr_key("MORE_FOUND_OK", found_values)
+            ? UiKit::t("MORE_FOUND_OK", found_values)
             : UiKit::t(QStringLiteral("FOUND_CANNOT_") + QString::fromStdString(why), found_values),
         UiKit::SMALL, why.empty() ? UiKit::TEXT : UiKit::DIM, true));
     KitButton* found = body->add(
         named(UiKit::button(
-                  tr_key("ARMY_FOUND"), [this] { Q_EMIT found_requested(); }, type == "found"),
+                  UiKit::t("ARMY_FOUND"), [this] { Q_EMIT found_requested(); }, type == "found"),
               QStringLiteral("ARMY_FOUND")));
     found->setEnabled(why.empty());
 
-    body->add(UiKit::section(tr_key("MORE_STRATAGEM")));
+    body->add(UiKit::section(UiKit::t("MORE_STRATAGEM")));
     const std::string current = Val::get_text(order, "stratagem");
     body->add(
         named(UiKit::button(
-                  tr_key("STRAT_NONE"), [this] { Q_EMIT stratagem_picked(""); }, current.empty()),
+                  UiKit::t("STRAT_NONE"), [this] { Q_EMIT stratagem_picked(""); }, current.empty()),
               QStringLiteral("STRAT_NONE")));
     const Value& stratagems = Val::get_map(content, "stratagems");
     for (const Value& entry : Val::get_list(content, "stratagem_order")) {
@@ -154,7 +144,7 @@ void ArmySheet::open(const Value& view, const CellIndex& index, const Value& con
         const int64_t cost = Val::get_int(s, "cost");
         KitButton* b = body->add(named(
             UiKit::button(
-                tr_key(
+                UiKit::t(
                     "ARMY_STRATAGEM_COST",
                     {{"name",
                       UiKit::t(QString::fromStdString(Val::get_text(s, "name_key"))).toStdString()},
@@ -165,12 +155,12 @@ void ArmySheet::open(const Value& view, const CellIndex& index, const Value& con
         b->setEnabled(id == current || cost <= command_left);
     }
 
-    body->add(UiKit::section(tr_key("ARMY_FORMATION")));
+    body->add(UiKit::section(UiKit::t("ARMY_FORMATION")));
     body->add(
-        named(UiKit::button(tr_key("MORE_FORMATION"), [this] { Q_EMIT formation_requested(); }),
+        named(UiKit::button(UiKit::t("MORE_FORMATION"), [this] { Q_EMIT formation_requested(); }),
               QStringLiteral("MORE_FORMATION")));
 
     col->add(named(UiKit::button(
-                       tr_key("MATCH_DONE"), [this] { Q_EMIT closed(); }, true),
+                       UiKit::t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true),
                    QStringLiteral("MATCH_DONE")));
 }

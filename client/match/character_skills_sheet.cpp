@@ -18,10 +18,6 @@
 
 namespace {
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 QString name_of(const Value& record) {
     return UiKit::t(QString::fromStdString(Val::get_text(record, "name_key")));
 }
@@ -39,7 +35,8 @@ void CharacterSkillsSheet::rebuild() {
     KitBox* col = begin_column("SKILLS_GONE", found);
     if (!found) return;
     const Value army = *found;
-    col->add(MatchCards::header(QStringLiteral("army"), tr_key("SKILLS_TITLE", {{"id", army_id_}}),
+    col->add(MatchCards::header(QStringLiteral("army"),
+                                UiKit::t("SKILLS_TITLE", {{"id", army_id_}}),
                                 UiKit::seat_color(Val::get_int(army, "owner", -1))));
     const Value* lord = Armies::character_of(army, "lord", content);
     const Value* hero = Armies::character_of(army, "hero", content);
@@ -50,7 +47,7 @@ void CharacterSkillsSheet::rebuild() {
         return UiKit::scroll_column(holder, 6);
     };
     if (!lord && !hero) {
-        scrolling(col)->add(UiKit::label(tr_key("SKILLS_EMPTY"), UiKit::BODY, UiKit::DIM, true));
+        scrolling(col)->add(UiKit::label(UiKit::t("SKILLS_EMPTY"), UiKit::BODY, UiKit::DIM, true));
     } else if (wide_ && lord && hero) {
         KitBox* halves = col->add(UiKit::row(20), 1);
         _character(scrolling(halves), "lord", *lord);
@@ -61,7 +58,7 @@ void CharacterSkillsSheet::rebuild() {
         if (hero) _character(body, "hero", *hero);
     }
     col->add(UiKit::button(
-                 tr_key("MATCH_DONE"), [this] { Q_EMIT closed(); }, true))
+                 UiKit::t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true))
         ->setObjectName(QStringLiteral("MATCH_DONE"));
 }
 
@@ -84,18 +81,19 @@ void CharacterSkillsSheet::_character(KitBox* into, std::string_view kind, const
     card->setObjectName(QStringLiteral("character/") + QString::fromStdString(kind_text));
     auto* inner = UiKit::column(6);
     card->layout()->addWidget(inner);
-    inner->add(UiKit::title(tr_key("CHARACTER_LINE", values), UiKit::LEAD, UiKit::EDGE, true));
-    inner->add(UiKit::label(tr_key("CHARACTER_AURA", values), UiKit::SMALL, UiKit::TEXT, true));
+    inner->add(UiKit::title(UiKit::t("CHARACTER_LINE", values), UiKit::LEAD, UiKit::EDGE, true));
+    inner->add(UiKit::label(UiKit::t("CHARACTER_AURA", values), UiKit::SMALL, UiKit::TEXT, true));
     const Value& learned = Val::get_list(squad, "skills");
     if (learned.empty()) {
-        inner->add(UiKit::label(tr_key("SKILLS_NONE_LEARNED"), UiKit::FINE, UiKit::DIM, true));
+        inner->add(UiKit::label(UiKit::t("SKILLS_NONE_LEARNED"), UiKit::FINE, UiKit::DIM, true));
     } else {
         QStringList names;
         for (const Value& id : learned)
             if (const Value* skill = Val::find(skills, Val::to_text(id))) names << name_of(*skill);
-        inner->add(UiKit::label(
-            tr_key("SKILLS_LEARNED", {{"skills", names.join(QStringLiteral(", ")).toStdString()}}),
-            UiKit::SMALL, UiKit::GOOD, true));
+        inner->add(
+            UiKit::label(UiKit::t("SKILLS_LEARNED",
+                                  {{"skills", names.join(QStringLiteral(", ")).toStdString()}}),
+                         UiKit::SMALL, UiKit::GOOD, true));
     }
     const std::string drafted = draft_->skill_of(army_id_, kind);
     const Value* drafted_skill = drafted.empty() ? nullptr : Val::find(skills, drafted);
@@ -103,15 +101,15 @@ void CharacterSkillsSheet::_character(KitBox* into, std::string_view kind, const
     KitLabel* line = nullptr;
     if (drafted_skill) {
         line = UiKit::label(
-            tr_key("SKILLS_DRAFTED", {{"skill", name_of(*drafted_skill).toStdString()}}),
+            UiKit::t("SKILLS_DRAFTED", {{"skill", name_of(*drafted_skill).toStdString()}}),
             UiKit::SMALL, UiKit::EDGE, true);
     } else if (points > 0) {
-        line =
-            UiKit::label(tr_key("SKILLS_POINTS", {{"n", points}}), UiKit::SMALL, UiKit::GOOD, true);
+        line = UiKit::label(UiKit::t("SKILLS_POINTS", {{"n", points}}), UiKit::SMALL, UiKit::GOOD,
+                            true);
     } else if (Val::get_int(squad, "rank") < 2) {
-        line = UiKit::label(tr_key("SKILLS_LOCKED"), UiKit::FINE, UiKit::DIM, true);
+        line = UiKit::label(UiKit::t("SKILLS_LOCKED"), UiKit::FINE, UiKit::DIM, true);
     } else {
-        line = UiKit::label(tr_key("SKILLS_ALL_SPENT"), UiKit::FINE, UiKit::DIM, true);
+        line = UiKit::label(UiKit::t("SKILLS_ALL_SPENT"), UiKit::FINE, UiKit::DIM, true);
     }
     line->setObjectName(QStringLiteral("points"));
     inner->add(line);
@@ -123,10 +121,10 @@ void CharacterSkillsSheet::_character(KitBox* into, std::string_view kind, const
         if (!Armies::skill_matches(skill, kind)) continue;
         const bool picked = id == drafted;
         KitButton* option = MatchCards::small(UiKit::button(
-            tr_key("SKILLS_OPTION",
-                   {{"name", name_of(skill).toStdString()},
-                    {"desc", UiKit::t(QString::fromStdString(Val::get_text(skill, "desc_key")))
-                                 .toStdString()}}),
+            UiKit::t("SKILLS_OPTION",
+                     {{"name", name_of(skill).toStdString()},
+                      {"desc", UiKit::t(QString::fromStdString(Val::get_text(skill, "desc_key")))
+                                   .toStdString()}}),
             [this, kind_text, id, picked] {
                 if (picked) {
                     draft_->clear_skill(army_id_, kind_text);

@@ -44,10 +44,6 @@ bool _doctrine_open(const Value& view, const Value& draft, const Value& content)
     return !Research::open_doctrines(view, me, content).empty();
 }
 
-QString hint(const char* key, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(key), values);
-}
-
 }  // namespace
 
 QString Coach::tip(const Value& view, const Value& orders, const Value& events, bool army_selected,
@@ -55,24 +51,24 @@ QString Coach::tip(const Value& view, const Value& orders, const Value& events, 
     const Value& draft = orders.is_object() ? orders : Val::empty_map();
     const int64_t round = Val::get_int(view, "round");
     if (round == 1) {
-        if (!_ordered(draft)) return hint(army_selected ? "COACH_SEND" : "COACH_SELECT");
-        if (!_queued(view, draft)) return hint("COACH_BUILD");
+        if (!_ordered(draft)) return UiKit::t(army_selected ? "COACH_SEND" : "COACH_SELECT");
+        if (!_queued(view, draft)) return UiKit::t("COACH_BUILD");
         if (!Val::has(draft, "agendas") || !Val::has(draft, "research"))
-            return hint("COACH_COMMAND");
-        return hint("COACH_COMMIT");
+            return UiKit::t("COACH_COMMAND");
+        return UiKit::t("COACH_COMMIT");
     }
-    if (_battle_fought(events)) return hint("COACH_BATTLE");
-    if (_doctrine_open(view, draft, content)) return hint("COACH_DOCTRINE");
+    if (_battle_fought(events)) return UiKit::t("COACH_BATTLE");
+    if (_doctrine_open(view, draft, content)) return UiKit::t("COACH_DOCTRINE");
     switch (round) {
         case 2:
-            return hint("COACH_R2");
+            return UiKit::t("COACH_R2");
         case 3:
-            return hint("COACH_HOLD");
+            return UiKit::t("COACH_HOLD");
         case 4:
-            return hint("COACH_FOUND");
+            return UiKit::t("COACH_FOUND");
         case 5:
         case 6:
-            return hint("COACH_FREE", {{"target", Val::get_int(view, "vp_target")}});
+            return UiKit::t("COACH_FREE", {{"target", Val::get_int(view, "vp_target")}});
         default:
             return {};
     }

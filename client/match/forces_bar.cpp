@@ -25,10 +25,6 @@ namespace {
 constexpr std::string_view ORDER_TAGS[] = {"move", "assault",   "hold",    "scout",
                                            "raid", "overwatch", "bombard", "found"};
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 KitPanel::Look bar_look() {
     KitPanel::Look look;
     look.fill = UiKit::PLATE;
@@ -91,7 +87,7 @@ const Value* ForcesBar::lord_of(const Value& army, const Value& content) {
 
 QString ForcesBar::lord_name(const Value& army, const Value& content) {
     const Value* lord = lord_of(army, content);
-    if (!lord) return tr_key("FORCES_ARMY_HEAD", {{"id", Val::get_int(army, "id")}});
+    if (!lord) return UiKit::t("FORCES_ARMY_HEAD", {{"id", Val::get_int(army, "id")}});
     const std::string name = Val::get_text(*lord, "name");
     if (!name.empty()) return UiKit::t(QString::fromStdString(name));
     return UiKit::t(QString::fromStdString(Val::get_text(
@@ -188,16 +184,17 @@ void ForcesBar::show_forces(const Value& view, const Value& content, const Order
         stack->addLayout(top);
         const int64_t squads = Val::size(Val::get_list(*army, "squads"));
         for (const auto& [text, color] :
-             {std::pair{tr_key("FORCES_ARMY_TILE", {{"id", id}, {"squads", squads}, {"max", max}}),
-                        ink},
+             {std::pair{
+                  UiKit::t("FORCES_ARMY_TILE", {{"id", id}, {"squads", squads}, {"max", max}}),
+                  ink},
               std::pair{status_text(status), picked ? ink : status.color}}) {
             auto* line = new KitLabel(text, UiKit::body_font(UiKit::FINE), color, false);
             line->setAlignment(Qt::AlignHCenter);
             stack->addWidget(transparent(line));
         }
         UiKit::attach_explain(
-            tile, tr_key("FORCES_ARMY_HEAD", {{"id", id}}),
-            tr_key(
+            tile, UiKit::t("FORCES_ARMY_HEAD", {{"id", id}}),
+            UiKit::t(
                 "FORCES_EXPLAIN_TILE",
                 {{"lord", lord_name(*army, content).toStdString()},
                  {"squads", squads},
@@ -225,7 +222,7 @@ void ForcesBar::show_forces(const Value& view, const Value& content, const Order
     stack->addWidget(transparent(new UiIcon(QStringLiteral("army"), UiKit::EDGE, 40)), 0,
                      Qt::AlignHCenter);
     auto* caption =
-        new KitLabel(tr_key("FORCES_BTN"), UiKit::bold_font(UiKit::FINE), UiKit::TEXT, false);
+        new KitLabel(UiKit::t("FORCES_BTN"), UiKit::bold_font(UiKit::FINE), UiKit::TEXT, false);
     caption->setAlignment(Qt::AlignHCenter);
     stack->addWidget(transparent(caption));
     stack->addStretch(1);

@@ -21,18 +21,8 @@ namespace {
 constexpr double SELECT_WIDTH = 140;
 const QString DOT = QStringLiteral(" · ");
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 QString name_of(const Value& record) {
     return UiKit::t(QString::fromStdString(Val::get_text(record, "name_key")));
-}
-
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
 }
 
 // A lord or hero off the field: its own name, else its unit's.
@@ -51,7 +41,7 @@ KitBox* card_row(KitBox* into, const QColor& accent) {
 
 }  // namespace
 
-ForcesScreen::ForcesScreen(QWidget* parent) : KitPanel(solid_look(), parent) {
+ForcesScreen::ForcesScreen(QWidget* parent) : KitPanel(UiKit::solid_look(), parent) {
     setObjectName(QStringLiteral("forces_screen"));
 }
 
@@ -76,7 +66,7 @@ void ForcesScreen::rebuild() {
     UiKit::clear(this);
     KitBox* col = UiKit::sheet(this, pad_);
     KitBox* head = col->add(UiKit::row(10));
-    head->add(UiKit::title(tr_key("FORCES_TITLE"), UiKit::DISPLAY), 1);
+    head->add(UiKit::title(UiKit::t("FORCES_TITLE"), UiKit::DISPLAY), 1);
     head->add(UiKit::close_button([this] { Q_EMIT closed(); }))
         ->setObjectName(QStringLiteral("close"));
     const int64_t me = Val::get_int(view_, "me", -1);
@@ -94,7 +84,7 @@ void ForcesScreen::rebuild() {
     for (const auto& t : TABS) {
         const QString name = QString::fromLatin1(t.tab);
         tabs->add(UiKit::button(
-                      tr_key(t.key, {{"count", t.count}}), [this, name] { show_tab(name); },
+                      UiKit::t(t.key, {{"count", t.count}}), [this, name] { show_tab(name); },
                       tab_ == name),
                   1)
             ->setObjectName(QString::fromLatin1(t.key));
@@ -109,7 +99,7 @@ void ForcesScreen::rebuild() {
         _armies(body);
     }
     col->add(UiKit::button(
-                 tr_key("BACK"), [this] { Q_EMIT closed(); }, true))
+                 UiKit::t("BACK"), [this] { Q_EMIT closed(); }, true))
         ->setObjectName(QStringLiteral("BACK"));
 }
 
@@ -121,7 +111,7 @@ void ForcesScreen::_armies(KitBox* into) {
     const int64_t width = Val::get_int(Val::get_map(view_, "map"), "width");
     const std::vector<const Value*> armies = ForcesBar::player_armies(view_, me);
     if (armies.empty())
-        into->add(UiKit::label(tr_key("FORCES_EMPTY_ARMIES"), UiKit::BODY, UiKit::DIM, true));
+        into->add(UiKit::label(UiKit::t("FORCES_EMPTY_ARMIES"), UiKit::BODY, UiKit::DIM, true));
     for (const Value* army : armies) {
         const int64_t id = Val::get_int(*army, "id");
         const ForcesBar::Status status = ForcesBar::status_info(view_, *draft_, *army, engaged);
@@ -135,35 +125,36 @@ void ForcesScreen::_armies(KitBox* into) {
         }
         KitBox* texts = row->add(UiKit::column(3), 1);
         texts->add(UiKit::label(
-            tr_key("FORCES_ARMY_HEAD", {{"id", id}}) + DOT + ForcesBar::lord_name(*army, content),
+            UiKit::t("FORCES_ARMY_HEAD", {{"id", id}}) + DOT + ForcesBar::lord_name(*army, content),
             UiKit::BODY, UiKit::seat_color(me), true));
         texts->add(UiKit::label(
-            tr_key("FORCES_ARMY_META",
-                   {{"hex", UiKit::hex_name(Val::get_int(*army, "cell", -1), width).toStdString()},
-                    {"squads", Val::size(Val::get_list(*army, "squads"))},
-                    {"max", Val::get_int(army_rules, "max_squads")},
-                    {"pts", Armies::points(*army, content)},
-                    {"cap", Val::get_int(army_rules, "points_cap")}}),
+            UiKit::t(
+                "FORCES_ARMY_META",
+                {{"hex", UiKit::hex_name(Val::get_int(*army, "cell", -1), width).toStdString()},
+                 {"squads", Val::size(Val::get_list(*army, "squads"))},
+                 {"max", Val::get_int(army_rules, "max_squads")},
+                 {"pts", Armies::points(*army, content)},
+                 {"cap", Val::get_int(army_rules, "points_cap")}}),
             UiKit::FINE, UiKit::DIM, true));
         KitBox* chips = texts->add(UiKit::row(6));
         chips->add(UiKit::chip(ForcesBar::status_text(status), status.color));
         const int64_t points = draft_->unspent_skill_points(*army);
         if (points > 0)
-            chips->add(UiKit::chip(tr_key("ARMY_SKILL_CHIP", {{"n", points}}), UiKit::EDGE));
+            chips->add(UiKit::chip(UiKit::t("ARMY_SKILL_CHIP", {{"n", points}}), UiKit::EDGE));
         chips->box()->addStretch(1);
         QString line = MatchCards::order_summary(draft_->order_of(*army), view_, content);
         if (engaged.count(id)) {
-            line = tr_key("FORCES_STATUS_FIGHTING");
+            line = UiKit::t("FORCES_STATUS_FIGHTING");
         } else if (status.tag == QLatin1String("RECRUIT")) {
             QStringList units;
             for (const Value& unit : draft_->recruit_of(*army))
                 units << name_of(Val::get_map(Val::get_map(content, "units"), Val::to_text(unit)));
-            line = tr_key("ARMY_RECRUIT_LINE",
-                          {{"units", units.join(QStringLiteral(", ")).toStdString()}});
+            line = UiKit::t("ARMY_RECRUIT_LINE",
+                            {{"units", units.join(QStringLiteral(", ")).toStdString()}});
         }
         texts->add(UiKit::label(line, UiKit::SMALL, UiKit::TEXT, true));
         KitButton* select = row->add(UiKit::button(
-            tr_key("FORCES_SELECT"), [this, id] { Q_EMIT army_picked(id); }, status.idle));
+            UiKit::t("FORCES_SELECT"), [this, id] { Q_EMIT army_picked(id); }, status.idle));
         select->setMinimumWidth(UiKit::px(SELECT_WIDTH));
         select->setObjectName(QStringLiteral("army/%1").arg(id));
     }
@@ -171,21 +162,21 @@ void ForcesScreen::_armies(KitBox* into) {
     const Value& ready = Val::get_list(player, "ready_lords");
     const Value& wounded = Val::get_list(player, "wounded");
     if (ready.empty() && wounded.empty()) return;
-    into->add(UiKit::section(tr_key("FORCES_LORDS_HEAD")));
+    into->add(UiKit::section(UiKit::t("FORCES_LORDS_HEAD")));
     KitPanel* card = into->add(UiKit::card());
     KitBox* list = UiKit::column(6);
     card->layout()->addWidget(list);
     for (const Value& lord : ready)
-        list->add(
-            UiKit::label(tr_key("FORCES_LORD_READY", {{"name", person(lord, content).toStdString()},
-                                                      {"level", Val::get_int(lord, "rank") + 1}}),
-                         UiKit::SMALL, UiKit::GOOD, true));
-    for (const Value& lord : wounded)
         list->add(UiKit::label(
-                      tr_key("FORCES_LORD_WOUNDED", {{"name", person(lord, content).toStdString()},
-                                                     {"level", Val::get_int(lord, "rank") + 1},
-                                                     {"round", Val::get_int(lord, "back")}}),
-                      UiKit::SMALL, UiKit::DIM, true))
+            UiKit::t("FORCES_LORD_READY", {{"name", person(lord, content).toStdString()},
+                                           {"level", Val::get_int(lord, "rank") + 1}}),
+            UiKit::SMALL, UiKit::GOOD, true));
+    for (const Value& lord : wounded)
+        list->add(UiKit::label(UiKit::t("FORCES_LORD_WOUNDED",
+                                        {{"name", person(lord, content).toStdString()},
+                                         {"level", Val::get_int(lord, "rank") + 1},
+                                         {"round", Val::get_int(lord, "back")}}),
+                               UiKit::SMALL, UiKit::DIM, true))
             ->setObjectName(QStringLiteral("wounded"));
 }
 
@@ -203,25 +194,26 @@ void ForcesScreen::_holds(KitBox* into) {
         row->add(new UiIcon(QStringLiteral("hold"), UiKit::seat_color(me), 44));
         KitBox* texts = row->add(UiKit::column(3), 1);
         texts->add(UiKit::label(SettlementScreen::hold_name(view_, hold) + DOT +
-                                    tr_key("SET_LEVEL", {{"level", level}}),
+                                    UiKit::t("SET_LEVEL", {{"level", level}}),
                                 UiKit::BODY, UiKit::seat_color(me), true));
         const Value place = {
             {"kind", SettlementScreen::level_name(level).toStdString()},
             {"hex", UiKit::hex_name(Val::get_int(hold, "cell", -1), width).toStdString()},
             {"seat", me + 1}};
         texts->add(UiKit::label(
-            tr_key(Settlements::is_capital(hold) ? "SET_WHERE_CAPITAL" : "SET_WHERE", place),
+            UiKit::t(Settlements::is_capital(hold) ? "SET_WHERE_CAPITAL" : "SET_WHERE", place),
             UiKit::FINE, UiKit::DIM, true));
         const std::string rising = Val::get_text(Val::get_map(hold, "work"), "id");
         const Value& build = Val::get(draft_->work_of(hold), "build");
-        QString work = tr_key("HOLD_WORK_NONE");
+        QString work = UiKit::t("HOLD_WORK_NONE");
         if (!rising.empty()) {
-            work = tr_key("SET_WORK",
-                          {{"name", SettlementScreen::building_name(rising, content).toStdString()},
-                           {"level", Settlements::next_level(hold, rising)},
-                           {"left", Val::get_int(Val::get_map(hold, "work"), "left")}});
+            work =
+                UiKit::t("SET_WORK",
+                         {{"name", SettlementScreen::building_name(rising, content).toStdString()},
+                          {"level", Settlements::next_level(hold, rising)},
+                          {"left", Val::get_int(Val::get_map(hold, "work"), "left")}});
         } else if (Val::is_text(build)) {
-            work = tr_key(
+            work = UiKit::t(
                 "HOLD_WORK_ORDERED",
                 {{"name",
                   SettlementScreen::building_name(Val::to_text(build), content).toStdString()}});
@@ -229,9 +221,10 @@ void ForcesScreen::_holds(KitBox* into) {
         texts->add(UiKit::label(work, UiKit::SMALL, UiKit::TEXT, true))
             ->setObjectName(QStringLiteral("work"));
         KitButton* select = row->add(
-            UiKit::button(tr_key("FORCES_SELECT"), [this, id] { Q_EMIT hold_picked(id); }));
+            UiKit::button(UiKit::t("FORCES_SELECT"), [this, id] { Q_EMIT hold_picked(id); }));
         select->setMinimumWidth(UiKit::px(SELECT_WIDTH));
         select->setObjectName(QStringLiteral("hold/%1").arg(id));
     }
-    if (!any) into->add(UiKit::label(tr_key("FORCES_EMPTY_HOLDS"), UiKit::BODY, UiKit::DIM, true));
+    if (!any)
+        into->add(UiKit::label(UiKit::t("FORCES_EMPTY_HOLDS"), UiKit::BODY, UiKit::DIM, true));
 }

@@ -12,19 +12,9 @@ namespace {
 
 constexpr double SLOT_HEIGHT = 132;
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
-}
-
 }  // namespace
 
-FormationScreen::FormationScreen(QWidget* parent) : KitPanel(solid_look(), parent) {
+FormationScreen::FormationScreen(QWidget* parent) : KitPanel(UiKit::solid_look(), parent) {
     setObjectName(QStringLiteral("formation_screen"));
 }
 
@@ -105,18 +95,18 @@ void FormationScreen::rebuild() {
     UiKit::clear(this);
     KitBox* col = UiKit::sheet(this, pad_);
     col->add(
-        UiKit::title(tr_key("FORM_TITLE", {{"id", Val::get_int(army_, "id")}}), UiKit::HEADING));
-    col->add(UiKit::label(tr_key("FORM_HELP"), UiKit::SMALL, UiKit::DIM, true));
+        UiKit::title(UiKit::t("FORM_TITLE", {{"id", Val::get_int(army_, "id")}}), UiKit::HEADING));
+    col->add(UiKit::label(UiKit::t("FORM_HELP"), UiKit::SMALL, UiKit::DIM, true));
     static const char* const COLUMNS[] = {"FORM_LEFT", "FORM_CENTRE", "FORM_RIGHT"};
     for (int rank = 0; rank < 2; ++rank) {
-        col->add(UiKit::section(tr_key(rank == 0 ? "FORM_FRONT" : "FORM_BACK")));
+        col->add(UiKit::section(UiKit::t(rank == 0 ? "FORM_FRONT" : "FORM_BACK")));
         KitBox* row = col->add(UiKit::row(8));
         for (int c = 0; c < 3; ++c) {
             const int64_t slot = rank * 3 + c;
             const int64_t squad = _squad_in(slot);
-            QString text = tr_key(COLUMNS[c]) + QLatin1Char('\n');
+            QString text = UiKit::t(COLUMNS[c]) + QLatin1Char('\n');
             if (squad < 0) {
-                text += tr_key("FORM_EMPTY");
+                text += UiKit::t("FORM_EMPTY");
             } else {
                 const Value& s = Val::at(squads, squad);
                 const Value& unit = Val::get_map(units, Val::get_text(s, "unit"));
@@ -146,19 +136,19 @@ void FormationScreen::rebuild() {
         card->layout()->addWidget(inner);
         inner->add(UiKit::label(UiKit::t(QString::fromStdString(Val::get_text(unit, "name_key"))),
                                 UiKit::LEAD));
-        inner->add(UiKit::label(tr_key("UNIT_STATS", {{"move", Val::get_int(unit, "move")},
-                                                      {"t", Val::get_int(unit, "toughness")},
-                                                      {"sv", Val::get_int(unit, "save")},
-                                                      {"w", Val::get_int(unit, "wounds")},
-                                                      {"ld", Val::get_int(unit, "leadership")}}),
+        inner->add(UiKit::label(UiKit::t("UNIT_STATS", {{"move", Val::get_int(unit, "move")},
+                                                        {"t", Val::get_int(unit, "toughness")},
+                                                        {"sv", Val::get_int(unit, "save")},
+                                                        {"w", Val::get_int(unit, "wounds")},
+                                                        {"ld", Val::get_int(unit, "leadership")}}),
                                 UiKit::SMALL, UiKit::TEXT, true));
         for (const char* profile : {"ranged", "melee"}) {
             const Value& p = Val::get_map(unit, profile);
             if (Val::get_int(p, "dice") == 0) {
                 if (std::string_view(profile) == "ranged")
                     inner
-                        ->add(
-                            UiKit::label(tr_key("UNIT_NO_RANGED"), UiKit::SMALL, UiKit::DIM, true))
+                        ->add(UiKit::label(UiKit::t("UNIT_NO_RANGED"), UiKit::SMALL, UiKit::DIM,
+                                           true))
                         ->setObjectName(QStringLiteral("no_ranged"));
                 continue;
             }
@@ -173,6 +163,6 @@ void FormationScreen::rebuild() {
         }
     }
     col->add(UiKit::button(
-                 tr_key("MATCH_DONE"), [this] { Q_EMIT closed(); }, true))
+                 UiKit::t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true))
         ->setObjectName(QStringLiteral("MATCH_DONE"));
 }

@@ -15,14 +15,10 @@
 
 namespace {
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 KitChip* badge(KitBox* row, const QString& text, const QColor& color, const char* title,
                const char* body, const Value& values) {
     KitChip* chip = row->add(UiKit::chip(text, color));
-    UiKit::attach_explain(chip, tr_key(title), tr_key(body, values));
+    UiKit::attach_explain(chip, UiKit::t(title), UiKit::t(body, values));
     return chip;
 }
 
@@ -40,19 +36,19 @@ void HoldCard::show_hold(const Value& view, const Value& content, const Value& h
     const QString kind = SettlementScreen::level_name(level);
     KitBox* head = add(MatchCards::header(
         QStringLiteral("hold"), SettlementScreen::hold_name(view, hold), UiKit::seat_color(owner)));
-    KitChip* level_chip = head->add(UiKit::chip(tr_key("SET_LEVEL", {{"level", level}})));
+    KitChip* level_chip = head->add(UiKit::chip(UiKit::t("SET_LEVEL", {{"level", level}})));
     UiKit::attach_explain(
-        level_chip, tr_key("EXPLAIN_HOLD_LEVEL_TITLE"),
-        tr_key("EXPLAIN_HOLD_LEVEL_BODY", {{"level", level},
-                                           {"kind", kind.toStdString()},
-                                           {"reach", Settlements::claim_radius(hold, content)}}));
+        level_chip, UiKit::t("EXPLAIN_HOLD_LEVEL_TITLE"),
+        UiKit::t("EXPLAIN_HOLD_LEVEL_BODY", {{"level", level},
+                                             {"kind", kind.toStdString()},
+                                             {"reach", Settlements::claim_radius(hold, content)}}));
     const Value place = {{"kind", kind.toStdString()},
                          {"hex", UiKit::hex_name(Val::get_int(hold, "cell", -1),
                                                  Val::get_int(Val::get_map(view, "map"), "width"))
                                      .toStdString()},
                          {"seat", owner + 1}};
     add(UiKit::label(
-        tr_key(Settlements::is_capital(hold) ? "SET_WHERE_CAPITAL" : "SET_WHERE", place),
+        UiKit::t(Settlements::is_capital(hold) ? "SET_WHERE_CAPITAL" : "SET_WHERE", place),
         UiKit::SMALL, UiKit::DIM, true));
 
     const int64_t cover =
@@ -62,10 +58,10 @@ void HoldCard::show_hold(const Value& view, const Value& content, const Value& h
     const int64_t squads =
         Val::size(Val::get_list(Movement::build_garrison(view, hold, content, -1), "squads"));
     KitBox* badges = add(UiKit::row(10));
-    badge(badges, tr_key("HOLD_WALLS_CHIP", {{"cover", cover}}), UiKit::EDGE,
+    badge(badges, UiKit::t("HOLD_WALLS_CHIP", {{"cover", cover}}), UiKit::EDGE,
           "EXPLAIN_HOLD_WALLS_TITLE", "EXPLAIN_HOLD_WALLS_BODY", {{"cover", cover}})
         ->setObjectName(QStringLiteral("walls"));
-    badge(badges, tr_key("HOLD_GARRISON_CHIP", {{"squads", squads}}), UiKit::TEXT,
+    badge(badges, UiKit::t("HOLD_GARRISON_CHIP", {{"squads", squads}}), UiKit::TEXT,
           "EXPLAIN_HOLD_GARRISON_TITLE", "EXPLAIN_HOLD_GARRISON_BODY", {{"squads", squads}})
         ->setObjectName(QStringLiteral("garrison"));
     badges->box()->addStretch(1);
@@ -73,7 +69,7 @@ void HoldCard::show_hold(const Value& view, const Value& content, const Value& h
     const Value& buildings = Val::get_list(hold, "buildings");
     QStringList names;
     for (const Value& entry : buildings) {
-        names << tr_key(
+        names << UiKit::t(
             "HOLD_BUILDING_ENTRY",
             {{"name",
               SettlementScreen::building_name(Val::get_text(entry, "id"), content).toStdString()},
@@ -82,7 +78,7 @@ void HoldCard::show_hold(const Value& view, const Value& content, const Value& h
     const Value filled = {{"built", Val::size(buildings)},
                           {"slots", Settlements::slots(hold, content)},
                           {"names", names.join(QStringLiteral(", ")).toStdString()}};
-    add(UiKit::label(tr_key(buildings.empty() ? "HOLD_BUILDINGS_NONE" : "HOLD_BUILDINGS", filled),
+    add(UiKit::label(UiKit::t(buildings.empty() ? "HOLD_BUILDINGS_NONE" : "HOLD_BUILDINGS", filled),
                      UiKit::SMALL, UiKit::TEXT, true))
         ->setObjectName(QStringLiteral("buildings"));
 
@@ -93,32 +89,32 @@ void HoldCard::show_hold(const Value& view, const Value& content, const Value& h
         KitLabel* line = nullptr;
         if (!rising.empty()) {
             line = add(UiKit::label(
-                tr_key("SET_WORK",
-                       {{"name", SettlementScreen::building_name(rising, content).toStdString()},
-                        {"level", Settlements::next_level(hold, rising)},
-                        {"left", Val::get_int(Val::get_map(hold, "work"), "left")}}),
+                UiKit::t("SET_WORK",
+                         {{"name", SettlementScreen::building_name(rising, content).toStdString()},
+                          {"level", Settlements::next_level(hold, rising)},
+                          {"left", Val::get_int(Val::get_map(hold, "work"), "left")}}),
                 UiKit::SMALL, UiKit::GOOD, true));
         } else if (Val::is_text(build)) {
             line = add(UiKit::label(
-                tr_key("HOLD_WORK_ORDERED",
-                       {{"name", SettlementScreen::building_name(Val::to_text(build), content)
-                                     .toStdString()}}),
+                UiKit::t("HOLD_WORK_ORDERED",
+                         {{"name", SettlementScreen::building_name(Val::to_text(build), content)
+                                       .toStdString()}}),
                 UiKit::SMALL, UiKit::GOOD, true));
         } else {
-            line = add(UiKit::label(tr_key("HOLD_WORK_NONE"), UiKit::SMALL, UiKit::DIM, true));
+            line = add(UiKit::label(UiKit::t("HOLD_WORK_NONE"), UiKit::SMALL, UiKit::DIM, true));
         }
         line->setObjectName(QStringLiteral("work"));
         if (!lord.empty()) {
             const Value& player = Val::at(Val::get_list(view, "players"), me);
             add(UiKit::label(
-                    tr_key("HOLD_RAISE_LORD",
-                           {{"name",
-                             SettlementScreen::lord_label(player, lord, content).toStdString()}}),
+                    UiKit::t("HOLD_RAISE_LORD",
+                             {{"name",
+                               SettlementScreen::lord_label(player, lord, content).toStdString()}}),
                     UiKit::SMALL, UiKit::GOOD, true))
                 ->setObjectName(QStringLiteral("lord"));
         }
     }
     KitButton* button = add(UiKit::button(
-        tr_key(own ? "HOLD_MANAGE" : "HOLD_LOOK"), [this] { Q_EMIT manage_requested(); }, own));
+        UiKit::t(own ? "HOLD_MANAGE" : "HOLD_LOOK"), [this] { Q_EMIT manage_requested(); }, own));
     button->setObjectName(own ? QStringLiteral("HOLD_MANAGE") : QStringLiteral("HOLD_LOOK"));
 }

@@ -15,10 +15,6 @@
 
 namespace {
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 const Value& own_player(const Value& view) {
     return Val::at(Val::get_list(view, "players"), Val::get_int(view, "me", -1));
 }
@@ -81,13 +77,13 @@ void SettlementScreen::_lords(KitBox* into, const Value& hold) {
     const Value& content = *content_;
     const int64_t me = Val::get_int(view_, "me", -1);
     into->add(
-        UiKit::section(tr_key("SET_LORDS", {{"active", Economy::active_lords(view_, me, content)},
-                                            {"cap", Economy::lord_cap(view_, me, content)}})));
-    into->add(UiKit::label(tr_key("SET_LORDS_HELP"), UiKit::SMALL, UiKit::DIM, true));
+        UiKit::section(UiKit::t("SET_LORDS", {{"active", Economy::active_lords(view_, me, content)},
+                                              {"cap", Economy::lord_cap(view_, me, content)}})));
+    into->add(UiKit::label(UiKit::t("SET_LORDS_HELP"), UiKit::SMALL, UiKit::DIM, true));
     const Value& player = own_player(view_);
     const Value& ready = Val::get_list(player, "ready_lords");
     if (!ready.empty()) {
-        into->add(UiKit::section(tr_key("SET_READY_LORDS")));
+        into->add(UiKit::section(UiKit::t("SET_READY_LORDS")));
         for (int64_t i = 0; i < Val::size(ready); ++i) {
             const Value& lord = Val::at(ready, i);
             const std::string name = Val::get_text(lord, "name");
@@ -96,7 +92,7 @@ void SettlementScreen::_lords(KitBox* into, const Value& hold) {
                        Val::get_int(lord, "rank") + 1, true);
         }
     }
-    into->add(UiKit::section(tr_key("SET_RAISE_LORDS")));
+    into->add(UiKit::section(UiKit::t("SET_RAISE_LORDS")));
     for (const Value& entry : Val::get_list(faction_of(player, content), "lords")) {
         _lord_card(into, hold, Val::get_text(entry, "id"), Val::get_text(entry, "unit"), {}, 1,
                    false);
@@ -115,18 +111,18 @@ void SettlementScreen::_lord_card(KitBox* into, const Value& hold, const std::st
     const QString title = unit_name(unit, content);
     const QString heading = personal.isEmpty()
                                 ? title
-                                : tr_key("SET_LORD_READY_HEAD", {{"name", personal.toStdString()},
-                                                                 {"title", title.toStdString()},
-                                                                 {"level", level}});
+                                : UiKit::t("SET_LORD_READY_HEAD", {{"name", personal.toStdString()},
+                                                                   {"title", title.toStdString()},
+                                                                   {"level", level}});
     col->add(UiKit::title(heading, UiKit::LEAD, chosen ? UiKit::GOOD : UiKit::EDGE, true));
     const QString aura = UiKit::effects_text(
         Val::get_map(Val::get_map(Val::get_map(content, "units"), unit), "aura"));
     if (!aura.isEmpty())
-        col->add(UiKit::label(tr_key("PICK_LORD_AURA", {{"aura", aura.toStdString()}}),
+        col->add(UiKit::label(UiKit::t("PICK_LORD_AURA", {{"aura", aura.toStdString()}}),
                               UiKit::SMALL, UiKit::TEXT, true));
     if (chosen) {
         KitButton* b = col->add(MatchCards::small(UiKit::button(
-            tr_key("SET_LORD_ORDERED"),
+            UiKit::t("SET_LORD_ORDERED"),
             [this, hold] {
                 draft_->set_raise_lord(hold, "");
                 rebuild();
@@ -137,9 +133,9 @@ void SettlementScreen::_lord_card(KitBox* into, const Value& hold, const std::st
     }
     const Value cost = Economy::raise_lord_cost(view_, hold, key, content);
     QString text = recovered
-                       ? tr_key("SET_LORD_DEPLOY")
-                       : tr_key("SET_LORD_RAISE", {{"materiel", Val::get_int(cost, "materiel")},
-                                                   {"command", Val::get_int(cost, "command")}});
+                       ? UiKit::t("SET_LORD_DEPLOY")
+                       : UiKit::t("SET_LORD_RAISE", {{"materiel", Val::get_int(cost, "materiel")},
+                                                     {"command", Val::get_int(cost, "command")}});
     const std::string why = lord_reason(view_, *draft_, hold, key, content);
     if (!why.empty()) {
         text += QLatin1Char('\n') +

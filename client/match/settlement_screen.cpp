@@ -34,10 +34,6 @@ QString key(const char* k) {
     return QString::fromLatin1(k);
 }
 
-QString tr_key(const char* k, const Value& values = {}) {
-    return UiKit::t(QString::fromLatin1(k), values);
-}
-
 QString name_of(const Value& record) {
     return UiKit::t(QString::fromStdString(Val::get_text(record, "name_key")));
 }
@@ -151,15 +147,9 @@ KitButton* slot_card(KitBox* into, const QString& text, const QString& button_te
     return nullptr;
 }
 
-KitPanel::Look solid_look() {
-    KitPanel::Look look;
-    look.fill = UiKit::SOLID;
-    return look;
-}
-
 }  // namespace
 
-SettlementScreen::SettlementScreen(QWidget* parent) : KitPanel(solid_look(), parent) {
+SettlementScreen::SettlementScreen(QWidget* parent) : KitPanel(UiKit::solid_look(), parent) {
     setObjectName(QStringLiteral("settlement_screen"));
 }
 
@@ -183,7 +173,7 @@ QString SettlementScreen::level_name(int64_t level) {
 }
 
 QString SettlementScreen::building_name(std::string_view id, const Value& content) {
-    if (id == Settlements::SETTLEMENT) return tr_key("SET_SETTLEMENT");
+    if (id == Settlements::SETTLEMENT) return UiKit::t("SET_SETTLEMENT");
     return name_of(building_rules(id, content));
 }
 
@@ -210,7 +200,7 @@ QString SettlementScreen::unlock_text(const Value& record, std::string_view fact
         names << name_of(rules);
     }
     if (names.isEmpty()) return {};
-    return tr_key("SET_UNLOCKS", {{"units", names.join(QStringLiteral(", ")).toStdString()}});
+    return UiKit::t("SET_UNLOCKS", {{"units", names.join(QStringLiteral(", ")).toStdString()}});
 }
 
 QString SettlementScreen::why_text(std::string_view code, int64_t level) {
@@ -320,10 +310,10 @@ void SettlementScreen::rebuild() {
     KitBox* col = UiKit::sheet(this, pad_, wide_ ? WIDE_WIDTH : UiKit::READ_WIDTH);
     const Value* found = _hold();
     if (!found) {
-        col->add(UiKit::label(tr_key("SET_GONE"), UiKit::LEAD, UiKit::DIM, true));
+        col->add(UiKit::label(UiKit::t("SET_GONE"), UiKit::LEAD, UiKit::DIM, true));
         col->box()->addStretch(1);
         KitButton* back = col->add(UiKit::button(
-            tr_key("BACK"), [this] { Q_EMIT closed(); }, true));
+            UiKit::t("BACK"), [this] { Q_EMIT closed(); }, true));
         back->setObjectName(QStringLiteral("BACK"));
         return;
     }
@@ -341,7 +331,7 @@ void SettlementScreen::rebuild() {
     if (!open_.isEmpty()) {
         _detail(scrolling(), hold);
         KitButton* back = col->add(UiKit::button(
-            tr_key("BACK"), [this] { close_plot(); }, true));
+            UiKit::t("BACK"), [this] { close_plot(); }, true));
         back->setObjectName(QStringLiteral("BACK"));
         return;
     }
@@ -382,10 +372,10 @@ void SettlementScreen::rebuild() {
     } else {
         KitBox* inner = scrolling();
         _overview(inner, hold);
-        inner->add(UiKit::label(tr_key("SET_ENEMY_NOTE"), UiKit::SMALL, UiKit::DIM, true));
+        inner->add(UiKit::label(UiKit::t("SET_ENEMY_NOTE"), UiKit::SMALL, UiKit::DIM, true));
     }
     KitButton* done = col->add(UiKit::button(
-        tr_key("MATCH_DONE"), [this] { Q_EMIT closed(); }, true));
+        UiKit::t("MATCH_DONE"), [this] { Q_EMIT closed(); }, true));
     done->setObjectName(QStringLiteral("MATCH_DONE"));
 }
 
@@ -394,14 +384,14 @@ void SettlementScreen::_header(KitBox* into, const Value& hold) {
     const int64_t level = Val::get_int(hold, "level", 1);
     into->add(MatchCards::header(QStringLiteral("hold"), hold_name(view_, hold),
                                  UiKit::seat_color(Val::get_int(hold, "owner", -1)),
-                                 tr_key("SET_LEVEL", {{"level", level}})));
+                                 UiKit::t("SET_LEVEL", {{"level", level}})));
     const Value place = {{"kind", level_name(level).toStdString()},
                          {"hex", UiKit::hex_name(Val::get_int(hold, "cell", -1),
                                                  Val::get_int(Val::get_map(view_, "map"), "width"))
                                      .toStdString()},
                          {"seat", Val::get_int(hold, "owner", -1) + 1}};
     into->add(UiKit::label(
-        tr_key(Settlements::is_capital(hold) ? "SET_WHERE_CAPITAL" : "SET_WHERE", place),
+        UiKit::t(Settlements::is_capital(hold) ? "SET_WHERE_CAPITAL" : "SET_WHERE", place),
         UiKit::SMALL, UiKit::DIM, true));
     const Value& rules = Val::get_map(Val::get_map(content, "rules"), "stronghold");
     const int64_t materiel = Val::get_int(rules, "base_materiel") +
@@ -419,9 +409,9 @@ void SettlementScreen::_header(KitBox* into, const Value& hold) {
     facts->add(UiKit::stat(QStringLiteral("energy"), UiKit::ENERGY,
                            QStringLiteral("+") + UiKit::number(energy), UiKit::SMALL));
     facts->add(
-        UiKit::label(tr_key("SET_DEFENCE", {{"cover", cover},
-                                            {"squads", squads},
-                                            {"reach", Settlements::claim_radius(hold, content)}}),
+        UiKit::label(UiKit::t("SET_DEFENCE", {{"cover", cover},
+                                              {"squads", squads},
+                                              {"reach", Settlements::claim_radius(hold, content)}}),
                      UiKit::SMALL, UiKit::TEXT, true),
         1);
 }
@@ -429,14 +419,14 @@ void SettlementScreen::_header(KitBox* into, const Value& hold) {
 void SettlementScreen::_overview(KitBox* into, const Value& hold) {
     const Value& content = *content_;
     into->add(UiKit::section(
-        tr_key("SET_BUILDINGS", {{"built", Val::size(Val::get_list(hold, "buildings"))},
-                                 {"slots", Settlements::slots(hold, content)}})));
+        UiKit::t("SET_BUILDINGS", {{"built", Val::size(Val::get_list(hold, "buildings"))},
+                                   {"slots", Settlements::slots(hold, content)}})));
     const std::string rising = work_id(hold);
     if (!rising.empty()) {
         into->add(UiKit::label(
-            tr_key("SET_WORK", {{"name", building_name(rising, content).toStdString()},
-                                {"level", Settlements::next_level(hold, rising)},
-                                {"left", Val::get_int(Val::get_map(hold, "work"), "left")}}),
+            UiKit::t("SET_WORK", {{"name", building_name(rising, content).toStdString()},
+                                  {"level", Settlements::next_level(hold, rising)},
+                                  {"left", Val::get_int(Val::get_map(hold, "work"), "left")}}),
             UiKit::SMALL, UiKit::GOOD, true));
     }
     const int64_t purse = draft_ ? works_purse(view_, *draft_, hold) : 0;
@@ -445,28 +435,28 @@ void SettlementScreen::_overview(KitBox* into, const Value& hold) {
         tiles.push_back(_plot_tile(hold, i, purse));
     into->add(grid_of(tiles, 2));
     if (_own(hold))
-        into->add(UiKit::label(tr_key("SET_PLOTS_HELP"), UiKit::SMALL, UiKit::DIM, true));
+        into->add(UiKit::label(UiKit::t("SET_PLOTS_HELP"), UiKit::SMALL, UiKit::DIM, true));
 }
 
 QWidget* SettlementScreen::_keep_tile(const Value& hold, int64_t purse) {
     const Value& content = *content_;
     const int64_t level = Val::get_int(hold, "level", 1);
     const Value work = draft_ ? draft_->work_of(hold) : Value::object();
-    QString state = tr_key("SET_LEVEL", {{"level", level}});
+    QString state = UiKit::t("SET_LEVEL", {{"level", level}});
     QColor color = UiKit::DIM;
     bool active = false;
     if (work_id(hold) == Settlements::SETTLEMENT) {
-        state =
-            tr_key("SET_TILE_RISING", {{"left", Val::get_int(Val::get_map(hold, "work"), "left")}});
+        state = UiKit::t("SET_TILE_RISING",
+                         {{"left", Val::get_int(Val::get_map(hold, "work"), "left")}});
         color = UiKit::GOOD;
     } else if (_own(hold) && drafted_build(work) == Settlements::SETTLEMENT) {
-        state = tr_key("SET_ORDERED_SHORT");
+        state = UiKit::t("SET_ORDERED_SHORT");
         color = UiKit::GOOD;
         active = true;
     } else if (_own(hold) &&
                Settlements::build_problem(view_, hold, Settlements::SETTLEMENT, content, purse)
                    .empty()) {
-        state = tr_key("SET_TILE_CAN_RAISE");
+        state = UiKit::t("SET_TILE_CAN_RAISE");
         color = UiKit::GOOD;
     }
     KitButton* b = tile(QStringLiteral("settlement_%1").arg(level), level_name(level), state, color,
@@ -488,40 +478,40 @@ QWidget* SettlementScreen::_plot_tile(const Value& hold, int64_t index, int64_t 
     QColor color = UiKit::DIM;
     bool active = false;
     const QString left_text =
-        tr_key("SET_TILE_RISING", {{"left", Val::get_int(Val::get_map(hold, "work"), "left")}});
+        UiKit::t("SET_TILE_RISING", {{"left", Val::get_int(Val::get_map(hold, "work"), "left")}});
     if (plot.kind == "built") {
         if (work_id(hold) == plot.id) {
             state = left_text;
             color = UiKit::GOOD;
         } else if (own && drafted_demolish(work) == plot.id) {
-            state = tr_key("SET_DEMOLISH_ORDERED");
+            state = UiKit::t("SET_DEMOLISH_ORDERED");
             active = true;
         } else if (own && drafted_build(work) == plot.id) {
-            state = tr_key("SET_ORDERED_SHORT");
+            state = UiKit::t("SET_ORDERED_SHORT");
             active = true;
         } else if (own &&
                    Settlements::build_problem(view_, hold, plot.id, content, purse).empty()) {
-            state = tr_key("SET_TILE_CAN_RAISE");
+            state = UiKit::t("SET_TILE_CAN_RAISE");
             color = UiKit::GOOD;
         } else {
-            state = tr_key("SET_BUILDING_LEVEL", {{"level", Settlements::level_of(hold, plot.id)},
-                                                  {"max", building_levels(plot.id, content)}});
+            state = UiKit::t("SET_BUILDING_LEVEL", {{"level", Settlements::level_of(hold, plot.id)},
+                                                    {"max", building_levels(plot.id, content)}});
         }
     } else if (plot.kind == "rising") {
         state = left_text;
         color = UiKit::GOOD;
     } else if (plot.kind == "ordered") {
-        state = tr_key("SET_ORDERED_SHORT");
+        state = UiKit::t("SET_ORDERED_SHORT");
         color = UiKit::GOOD;
         active = true;
     } else if (plot.kind == "empty") {
-        title = tr_key("SET_TILE_EMPTY");
+        title = UiKit::t("SET_TILE_EMPTY");
         if (own) {
-            state = tr_key("SET_TILE_BUILD");
+            state = UiKit::t("SET_TILE_BUILD");
             color = UiKit::EDGE;
         }
     } else {
-        title = tr_key("SET_TILE_LOCKED");
+        title = UiKit::t("SET_TILE_LOCKED");
         state = why_text("settlement", plot.needs);
     }
     KitButton* b = tile(icon, title, state, color, active, [this, index] { open_plot(index); });
@@ -551,24 +541,24 @@ void SettlementScreen::_detail(KitBox* into, const Value& hold) {
         _building_card(into, hold, plot.id, purse);
     } else if (plot.kind == "rising") {
         art_head(into, icon, name);
-        slot_card(into, tr_key("SET_SLOT_WORK",
-                               {{"name", name.toStdString()},
-                                {"left", Val::get_int(Val::get_map(hold, "work"), "left")}}));
+        slot_card(into, UiKit::t("SET_SLOT_WORK",
+                                 {{"name", name.toStdString()},
+                                  {"left", Val::get_int(Val::get_map(hold, "work"), "left")}}));
     } else if (plot.kind == "ordered") {
         art_head(into, icon, name);
-        slot_card(into, tr_key("SET_SLOT_ORDERED", {{"name", name.toStdString()}}),
-                  tr_key("SET_CANCEL"), [this, hold] { _cancel_work(hold); })
+        slot_card(into, UiKit::t("SET_SLOT_ORDERED", {{"name", name.toStdString()}}),
+                  UiKit::t("SET_CANCEL"), [this, hold] { _cancel_work(hold); })
             ->setObjectName(QStringLiteral("SET_CANCEL"));
     } else if (plot.kind == "empty") {
         if (_own(hold)) {
             _picker(into, hold, purse);
         } else {
-            slot_card(into, tr_key("SET_TILE_EMPTY"));
+            slot_card(into, UiKit::t("SET_TILE_EMPTY"));
         }
     } else {
-        art_head(into, QStringLiteral("plot_empty"), tr_key("SET_TILE_LOCKED"));
+        art_head(into, QStringLiteral("plot_empty"), UiKit::t("SET_TILE_LOCKED"));
         slot_card(into,
-                  tr_key("SET_LOCKED_HELP", {{"name", level_name(plot.needs).toStdString()}}));
+                  UiKit::t("SET_LOCKED_HELP", {{"name", level_name(plot.needs).toStdString()}}));
         _settlement_card(into, hold, purse);
     }
 }
@@ -595,13 +585,13 @@ void SettlementScreen::_requirements(KitBox* into, const Value& hold, std::strin
     };
     std::vector<Need> needs;
     if (Val::get_bool(building_rules(id, content), "capital_only")) {
-        needs.push_back({tr_key("SET_REQ_CAPITAL"),
+        needs.push_back({UiKit::t("SET_REQ_CAPITAL"),
                          Val::get_int(hold, "capital_of", -1) == Val::get_int(hold, "owner", -2)});
     }
     const int64_t settlement = Val::get_int(record, "settlement_level", 1);
     if (settlement > 1) {
         needs.push_back(
-            {tr_key("SET_REQ_SETTLEMENT", {{"name", level_name(settlement).toStdString()}}),
+            {UiKit::t("SET_REQ_SETTLEMENT", {{"name", level_name(settlement).toStdString()}}),
              Val::get_int(hold, "level", 1) >= settlement});
     }
     const std::string tech = Val::get_text(record, "requires_tech");
@@ -609,24 +599,25 @@ void SettlementScreen::_requirements(KitBox* into, const Value& hold, std::strin
         const Value& techs = Val::get_list(owner_player(view_, hold), "techs");
         const bool known = std::find(techs.begin(), techs.end(), Value(tech)) != techs.end();
         needs.push_back(
-            {tr_key("SET_REQ_TECH",
-                    {{"name",
-                      name_of(Val::get_map(Val::get_map(content, "techs"), tech)).toStdString()}}),
+            {UiKit::t(
+                 "SET_REQ_TECH",
+                 {{"name",
+                   name_of(Val::get_map(Val::get_map(content, "techs"), tech)).toStdString()}}),
              known});
     }
     const std::string building = Val::get_text(record, "requires_building");
     if (!building.empty()) {
         const int64_t want = Val::get_int(record, "requires_level", 1);
         needs.push_back(
-            {tr_key("SET_REQ_BUILDING",
-                    {{"name", building_name(building, content).toStdString()}, {"level", want}}),
+            {UiKit::t("SET_REQ_BUILDING",
+                      {{"name", building_name(building, content).toStdString()}, {"level", want}}),
              Settlements::level_of(hold, building) >= want});
     }
     if (needs.empty()) return;
-    into->add(UiKit::label(tr_key("SET_REQ_TITLE"), UiKit::FINE, UiKit::DIM));
+    into->add(UiKit::label(UiKit::t("SET_REQ_TITLE"), UiKit::FINE, UiKit::DIM));
     for (const Need& n : needs) {
         into->add(UiKit::label(
-            tr_key(n.met ? "SET_REQ_MET" : "SET_REQ_MISSING", {{"what", n.what.toStdString()}}),
+            UiKit::t(n.met ? "SET_REQ_MET" : "SET_REQ_MISSING", {{"what", n.what.toStdString()}}),
             UiKit::SMALL, n.met ? UiKit::GOOD : UiKit::BAD, true));
     }
 }
@@ -643,9 +634,9 @@ void SettlementScreen::_building_card(KitBox* into, const Value& hold, std::stri
     const int64_t levels = building_levels(id, content);
     art_head(col, QStringLiteral("building_") + QString::fromStdString(bid),
              name_of(building_rules(id, content)),
-             tr_key("SET_BUILDING_LEVEL", {{"level", built}, {"max", levels}}));
+             UiKit::t("SET_BUILDING_LEVEL", {{"level", built}, {"max", levels}}));
     if (idle) {
-        col->add(UiKit::label(tr_key("SET_IDLE"), UiKit::SMALL, UiKit::BAD, true));
+        col->add(UiKit::label(UiKit::t("SET_IDLE"), UiKit::SMALL, UiKit::BAD, true));
     } else {
         const Value& current =
             Val::at(Val::get_list(building_rules(id, content), "levels"), built - 1);
@@ -664,17 +655,17 @@ void SettlementScreen::_building_card(KitBox* into, const Value& hold, std::stri
     if (drafted_build(work) == bid) {
         KitButton* b =
             buttons->add(small_button(
-                             tr_key("SET_ORDERED"), [this, hold] { _cancel_work(hold); }, true),
+                             UiKit::t("SET_ORDERED"), [this, hold] { _cancel_work(hold); }, true),
                          1);
         b->setObjectName(QStringLiteral("SET_ORDERED"));
     } else if (!next) {
-        KitButton* b = buttons->add(small_button(tr_key("SET_WHY_MAX"), {}), 1);
+        KitButton* b = buttons->add(small_button(UiKit::t("SET_WHY_MAX"), {}), 1);
         b->setEnabled(false);
         b->setObjectName(QStringLiteral("SET_WHY_MAX"));
     } else {
-        QString text = tr_key("SET_UPGRADE", {{"level", built + 1},
-                                              {"materiel", Val::get_int(*next, "cost_materiel")},
-                                              {"rounds", Val::get_int(*next, "build_rounds")}});
+        QString text = UiKit::t("SET_UPGRADE", {{"level", built + 1},
+                                                {"materiel", Val::get_int(*next, "cost_materiel")},
+                                                {"rounds", Val::get_int(*next, "build_rounds")}});
         const std::string why = Settlements::build_problem(view_, hold, id, content, purse);
         if (!why.empty())
             text += QLatin1Char('\n') + why_text(why, Val::get_int(*next, "settlement_level", 1));
@@ -688,9 +679,9 @@ void SettlementScreen::_building_card(KitBox* into, const Value& hold, std::stri
     }
     const bool demolishing = drafted_demolish(work) == bid;
     KitButton* demolish = demolishing ? small_button(
-                                            tr_key("SET_DEMOLISH_ORDERED"),
+                                            UiKit::t("SET_DEMOLISH_ORDERED"),
                                             [this, hold] { _cancel_work(hold); }, true)
-                                      : small_button(tr_key("SET_DEMOLISH"), [this, hold, bid] {
+                                      : small_button(UiKit::t("SET_DEMOLISH"), [this, hold, bid] {
                                             _draft_work(hold, {{"demolish", bid}});
                                         });
     demolish->setFixedWidth(UiKit::px(SIDE_BUTTON));
@@ -708,34 +699,35 @@ void SettlementScreen::_settlement_card(KitBox* into, const Value& hold, int64_t
     const int64_t level = Val::get_int(hold, "level", 1);
     const Value* next = Settlements::next_rules(hold, Settlements::SETTLEMENT, content);
     if (!next) {
-        col->add(UiKit::label(tr_key("SET_RAISE_TOP", {{"name", level_name(level).toStdString()}}),
-                              UiKit::SMALL, UiKit::DIM, true));
+        col->add(
+            UiKit::label(UiKit::t("SET_RAISE_TOP", {{"name", level_name(level).toStdString()}}),
+                         UiKit::SMALL, UiKit::DIM, true));
         return;
     }
     const int64_t target = level + 1;
     const Value& current = Val::at(settlement_levels(content), level - 1);
     QStringList gives;
-    gives << tr_key("SET_RAISE_SLOTS",
-                    {{"n", Val::get_int(*next, "slots") - Val::get_int(current, "slots")}});
+    gives << UiKit::t("SET_RAISE_SLOTS",
+                      {{"n", Val::get_int(*next, "slots") - Val::get_int(current, "slots")}});
     const QString effects = level_text(*next);
     if (!effects.isEmpty()) gives << effects;
     if (Val::get_int(*next, "claim_bonus") > Val::get_int(current, "claim_bonus"))
-        gives << tr_key("SET_RAISE_CLAIM");
+        gives << UiKit::t("SET_RAISE_CLAIM");
     col->add(UiKit::label(
-        tr_key("SET_RAISE_INFO", {{"name", level_name(target).toStdString()},
-                                  {"gives", gives.join(QStringLiteral(". ")).toStdString()}}),
+        UiKit::t("SET_RAISE_INFO", {{"name", level_name(target).toStdString()},
+                                    {"gives", gives.join(QStringLiteral(". ")).toStdString()}}),
         UiKit::SMALL, UiKit::TEXT, true));
     if (!_own(hold)) return;
     const Value work = draft_->work_of(hold);
     if (drafted_build(work) == Settlements::SETTLEMENT) {
         KitButton* b = col->add(small_button(
-            tr_key("SET_ORDERED"), [this, hold] { _cancel_work(hold); }, true));
+            UiKit::t("SET_ORDERED"), [this, hold] { _cancel_work(hold); }, true));
         b->setObjectName(QStringLiteral("SET_ORDERED"));
         return;
     }
-    QString text = tr_key("SET_RAISE", {{"name", level_name(target).toStdString()},
-                                        {"materiel", Val::get_int(*next, "cost_materiel")},
-                                        {"rounds", Val::get_int(*next, "build_rounds")}});
+    QString text = UiKit::t("SET_RAISE", {{"name", level_name(target).toStdString()},
+                                          {"materiel", Val::get_int(*next, "cost_materiel")},
+                                          {"rounds", Val::get_int(*next, "build_rounds")}});
     const std::string why =
         Settlements::build_problem(view_, hold, Settlements::SETTLEMENT, content, purse);
     if (!why.empty()) text += QLatin1Char('\n') + why_text(why, target);
@@ -748,7 +740,7 @@ void SettlementScreen::_settlement_card(KitBox* into, const Value& hold, int64_t
 
 void SettlementScreen::_picker(KitBox* into, const Value& hold, int64_t purse) {
     const Value& content = *content_;
-    into->add(UiKit::section(tr_key("SET_PICK_TITLE")));
+    into->add(UiKit::section(UiKit::t("SET_PICK_TITLE")));
     const std::string faction = owner_faction(view_, hold);
     std::vector<QWidget*> cards;
     for (const Value& entry : Val::get_list(content, "building_order")) {
@@ -765,12 +757,12 @@ void SettlementScreen::_picker(KitBox* into, const Value& hold, int64_t purse) {
         head->add(new UiIcon(QStringLiteral("building_") + QString::fromStdString(id), UiKit::EDGE,
                              PICK_ICON));
         head->add(UiKit::title(name_of(rules), UiKit::LEAD, UiKit::EDGE, true), 1);
-        head->add(UiKit::chip(tr_key("SET_LEVELS", {{"max", building_levels(id, content)}})));
+        head->add(UiKit::chip(UiKit::t("SET_LEVELS", {{"max", building_levels(id, content)}})));
         const QString gives = _gives(first, hold);
         if (!gives.isEmpty()) col->add(UiKit::label(gives, UiKit::SMALL, UiKit::TEXT, true));
         _requirements(col, hold, id, first);
-        QString text = tr_key("SET_BUILD", {{"materiel", Val::get_int(first, "cost_materiel")},
-                                            {"rounds", Val::get_int(first, "build_rounds")}});
+        QString text = UiKit::t("SET_BUILD", {{"materiel", Val::get_int(first, "cost_materiel")},
+                                              {"rounds", Val::get_int(first, "build_rounds")}});
         const std::string why = Settlements::build_problem(view_, hold, id, content, purse);
         if (!why.empty())
             text += QLatin1Char('\n') + why_text(why, Val::get_int(first, "settlement_level", 1));

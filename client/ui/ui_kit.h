@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "client/ui/explain_popover.h"
+#include "client/ui/kit_panel.h"
 #include "client/ui/ui_text.h"
 #include "rules/base/value.h"
 
@@ -96,6 +97,8 @@ std::array<double, 2> safe_padding(const QWidget* viewport);
 std::array<double, 2> safe_sides(const QWidget* viewport);
 // Keeps the owner's content in a centred reading column, now and at every resize.
 void fit_width(QWidget* owner, double margin, double read_width = READ_WIDTH);
+// The look of a full-screen sheet: the solid fill alone.
+KitPanel::Look solid_look();
 // Makes the panel a full-screen opaque sheet and returns the column for its content.
 KitBox* sheet(KitPanel* owner, std::array<double, 2> padding, double read_width = READ_WIDTH);
 

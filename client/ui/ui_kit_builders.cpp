@@ -108,6 +108,12 @@ QString text_of_count(int n) {
 
 }  // namespace
 
+KitPanel::Look UiKit::solid_look() {
+    KitPanel::Look look;
+    look.fill = SOLID;
+    return look;
+}
+
 KitPanel* UiKit::panel(bool edge_top, bool edge_bottom, bool solid) {
     KitPanel::Look look;
     look.fill = solid ? SOLID : PLATE;

@@ -104,6 +104,10 @@ bool UiKit::load_default_translations() {
     return load_translations(packaged_path(QStringLiteral("translations/en.json")));
 }
 
+QString UiKit::t(const char* key, const Value& values) {
+    return t(QString::fromLatin1(key), values);
+}
+
 QString UiKit::t(const QString& key, const Value& values) {
     if (!table().loaded) load_default_translations();
     const auto it = table().texts.constFind(key);

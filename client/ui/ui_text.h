@@ -38,6 +38,7 @@ inline const QColor DIM{0x9a, 0xa3, 0xb3};
 // The text of `key` in the current language with its {name} placeholders filled from `values`
 // in one pass; a key without a text comes back as itself.
 QString t(const QString& key, const Value& values = {});
+QString t(const char* key, const Value& values = {});
 // Loads the key -> text table; a missing or broken table leaves none, so keys show as keys.
 bool load_translations(const QString& path);
 // The table of the shipped language, "translations/en.json".
